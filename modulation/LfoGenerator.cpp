@@ -1,0 +1,84 @@
+#include "modulation/ChaosNoise.h"
+#include "modulation/LfoShape.h"
+#include "processor/LfoDivisions.h"
+#include "processor/VantaroAudioProcessor.h"
+
+#include <cmath>
+
+// The four LFOs, evaluated once per block at the block's first sample.
+
+namespace
+{
+    // Columns of lfoParameterValues.
+    enum LfoParameter : size_t { shapeValue, rateValue, syncValue, divValue, depthValue, phaseValue, chaosValue, lagValue };
+
+    constexpr double fallbackSampleRate = 44100.0;
+
+    // Lattice points of the chaos noise per second of processed audio, whatever the LFO's rate.
+    constexpr double chaosPointsPerSecond = 11.0;
+
+    // Each LFO's chaos stream starts from its own multiple of this, so equal settings never move in step.
+    constexpr juce::uint32 lfoSeedStep = 0x9E3779B9u;
+    constexpr juce::uint32 chaosSeedMix = 0x5BD1E995u;
+
+    double frac (double x)
+    {
+        return x - std::floor (x);
+    }
+
+    float load (const std::atomic<float>* value)
+    {
+        return value->load (std::memory_order_relaxed);
+    }
+}
+
+void VantaroAudioProcessor::advanceLfos (int numSamples, double sampleRate, double bpm,
+                                         const LfoTransportPosition& position, float (&lfoValues)[numLfos],
+                                         float (&lfoDepths)[numLfos])
+{
+    const double sr = sampleRate > 0.0 ? sampleRate : fallbackSampleRate;
+    const double nowMs = juce::Time::getMillisecondCounterHiRes();
+    juce::uint32 seed = lfoSeedStep;
+
+    for (size_t i = 0; i < (size_t) numLfos; ++i)
+    {
+        const auto& parameters = lfoParameterValues[i];
+        const bool sync = load (parameters[syncValue]) > 0.5f;
+        const int division = juce::jlimit (0, (int) lfoDivisions.size() - 1, (int) load (parameters[divValue]));
+        const double beatsPerCycle = std::max ((double) lfoDivisions[(size_t) division].beats, 1.0e-6);
+
+        const auto rateHz = sync ? (float) ((bpm / 60.0) / beatsPerCycle) : load (parameters[rateValue]);
+        const int shape = (int) load (parameters[shapeValue]);
+        const float phaseDegrees = load (parameters[phaseValue]);
+        const float chaos = load (parameters[chaosValue]);
+        const float lag = load (parameters[lagValue]);
+
+        // While the host plays, a synced LFO follows the host's beat instead of its own count, so it never drifts.
+        if (sync && position.valid)
+            lfoCyclePosition[i] = frac (position.ppqPosition / beatsPerCycle);
+
+        RandomStepTable steps;
+        std::copy (std::begin (randomSteps[i]), std::end (randomSteps[i]), steps.begin());
+
+        lfoDepths[i] = load (parameters[depthValue]);
+
+        const auto phase = (float) frac ((double) phaseDegrees / 360.0 + lfoCyclePosition[i]);
+        float value = evaluateLfoShape (shape, phase, lag, steps);
+
+        if (chaos > 0.0f)
+        {
+            const float noise = chaosNoise (lfoElapsedSeconds * chaosPointsPerSecond, seed ^ chaosSeedMix);
+            value = juce::jlimit (-1.0f, 1.0f, noise * chaos + value);
+        }
+
+        lfoValues[i] = value;
+
+        lfoPhases[i].phase.store (phase, std::memory_order_relaxed);
+        lfoPhases[i].timeMs.store (nowMs, std::memory_order_release);
+
+        lfoCyclePosition[i] = frac ((double) rateHz * numSamples / sr + lfoCyclePosition[i]);
+        seed += lfoSeedStep;
+    }
+
+    lfoElapsedSeconds += numSamples / sr;
+}

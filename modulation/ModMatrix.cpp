@@ -1,0 +1,51 @@
+#include "modulation/ModMatrix.h"
+
+#include "modulation/ModSlotIds.h"
+#include "processor/LfoParameterIds.h"
+#include "processor/StateIds.h"
+
+#include <cmath>
+
+ModAssignment readModSlot (const juce::AudioProcessorValueTreeState& state, const ModTarget& target, int lfoNumber)
+{
+    ModAssignment assignment;
+    const auto matrix = state.state.getChildWithName (StateIds::modMatrix);
+
+    if (! matrix.isValid())
+        return assignment;
+
+    const auto& ids = getModSlotIds (target, lfoNumber);
+    assignment.enabled = (bool) matrix.getProperty (ids.enabled, assignment.enabled);
+    assignment.direction = (int) matrix.getProperty (ids.dir, assignment.direction);
+
+    // A damaged state could hold "nan" or a depth beyond float range; either would poison the modulated value.
+    const auto depth = (float) (double) matrix.getProperty (ids.depth, (double) assignment.depth);
+
+    if (std::isfinite (depth))
+        assignment.depth = depth;
+
+    return assignment;
+}
+
+bool isTargetModulated (const juce::AudioProcessorValueTreeState& state, const ModTarget& target)
+{
+    for (int n = 1; n <= numLfos; ++n)
+        if (readModSlot (state, target, n).enabled)
+            return true;
+
+    return false;
+}
+
+bool isAnyModulationActive (const juce::AudioProcessorValueTreeState& state)
+{
+    for (const auto& target : modTargets())
+        if (isTargetModulated (state, target))
+            return true;
+
+    return false;
+}
+
+juce::ValueTree getOrCreateModMatrix (juce::AudioProcessorValueTreeState& state)
+{
+    return state.state.getOrCreateChildWithName (StateIds::modMatrix, nullptr);
+}
