@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/ColorStage.h"
+#include "engine/EngineParams.h"
+#include "engine/Grain.h"
+#include "engine/MemoryBuffer.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+
+// The effect's signal processor. Input plus coloured feedback is written into a five-second memory; a cloud of
+// grains reads it back; the grain sum is blended with the dry signal, levelled, limited and clipped.
+class GrainEngine
+{
+public:
+    GrainEngine();
+
+    // May allocate (the memory is sized here). Call before the first process and whenever rate or layout change.
+    void prepare (double sampleRate, int channels);
+
+    // Audio thread: empties the memory, drops every grain and resets the colour stage. Allocates nothing.
+    void clear() noexcept;
+
+    // Audio thread: processes the buffer in place on at most two channels. Allocates nothing.
+    void process (juce::AudioBuffer<float>& buffer, const EngineParams& params) noexcept;
+
+    // The product seeds randomly; tests and benchmarks seed here to reproduce a rendering.
+    void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+
+    int getActiveGrainCount() const noexcept { return activeGrainCount; }
+    const MemoryBuffer& getMemory() const noexcept { return memory; }
+
+    static constexpr double memorySeconds = 5.0;
+    static constexpr double rampSeconds = 0.02;
+    static constexpr float limiterThreshold = 0.95f;
+    static constexpr float outputCeiling = 0.99f;
+    static constexpr float levelGateDb = -100.0f;
+
+private:
+    using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    float outputEnvelope = 0.0f;
+    float attackCoefficient = 0.0f;
+    float releaseCoefficient = 0.0f;
+
+    MemoryBuffer memory;
+    std::array<Grain, maxGrains> grains {};
+    int activeGrainCount = 0;
+    juce::Random random;
+    double sampleRate = 44100.0;
+    double spawnCountdown = 0.0;
+    ColorStage colour;
+    int channelCount = 2;
+
+    Smoother memoryRetention { 0.6f };
+    Smoother modeGain { 2.92f };
+    bool snapFeedbackSmoothers = true;
+
+    Smoother blend { 0.5f };
+    Smoother regen { 0.5f };
+    Smoother damp { -0.3f };
+    Smoother drive { 0.2f };
+    Smoother levelGain { 1.0f };
+    Smoother size { 100.0f };
+    Smoother density { 20.0f };
+    Smoother spray { 0.25f };
+    Smoother fall { 0.0f };
+    Smoother reverse { 0.15f };
+
+    const float* window = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GrainEngine)
+};
