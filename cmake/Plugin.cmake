@@ -1,0 +1,90 @@
+# The plug-in. juce_add_plugin makes two targets:
+#   Vantaro       a static library holding the JUCE modules and all of our code; the VST3 module, the tests,
+#                 the benchmarks and the tools link it, so JUCE compiles once per build tree.
+#   Vantaro_VST3  the module itself (Vantaro.vst3), which adds only the framework's VST3 wrapper and our
+#                 factory entry point.
+juce_add_plugin(Vantaro
+    PRODUCT_NAME "Vantaro"
+    COMPANY_NAME "Drusk"
+    PLUGIN_MANUFACTURER_CODE DRSK
+    PLUGIN_CODE VNTR
+    VERSION 1.0.0
+    FORMATS VST3
+    VST3_CATEGORIES Fx
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+file(GLOB_RECURSE VANTARO_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/processor/*.cpp"
+    "${CMAKE_SOURCE_DIR}/engine/*.cpp"
+    "${CMAKE_SOURCE_DIR}/modulation/*.cpp"
+    "${CMAKE_SOURCE_DIR}/presets/*.cpp"
+    "${CMAKE_SOURCE_DIR}/editor/*.cpp"
+    "${CMAKE_SOURCE_DIR}/platform/*.cpp")
+# processor/module/ holds the module's own entry point; it belongs to the VST3 target only.
+list(FILTER VANTARO_SOURCES EXCLUDE REGEX "/processor/module/")
+
+target_sources(Vantaro PRIVATE ${VANTARO_SOURCES})
+target_include_directories(Vantaro PUBLIC "${CMAKE_SOURCE_DIR}")
+
+target_compile_definitions(Vantaro
+    PUBLIC
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_USE_MP3AUDIOFORMAT=0
+        JUCE_USE_LAME_AUDIO_FORMAT=0
+        JUCE_USE_WINDOWS_MEDIA_FORMAT=0
+        JUCE_MODAL_LOOPS_PERMITTED=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        # The tools and the host-level tests load the built module through the framework's VST3 hosting,
+        # exactly as a DAW does; they share this one library, so hosting is compiled in here.
+        JUCE_PLUGINHOST_VST3=1
+        $<$<BOOL:${VANTARO_LOG_ASSERTIONS}>:JUCE_LOG_ASSERTIONS=1>)
+
+if(WIN32)
+    # mingw draws text through GDI.
+    target_compile_definitions(Vantaro PUBLIC JUCE_USE_DIRECTWRITE=0)
+    include(cmake/WindowsLibraries.cmake)   # static zlib, libjpeg and libpng for the framework
+endif()
+
+target_link_libraries(Vantaro
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_formats
+        $<$<TARGET_EXISTS:VantaroResources>:VantaroResources>
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# Nothing we ship may depend on the build machine's CPU.
+foreach(flag -march=native -mtune=native)
+    string(REPLACE "${flag}" "" CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS}")
+endforeach()
+
+# The framework and the VST3 SDK are read as system headers: GCC 12 reports false positives inside them
+# (-Wdangling-pointer in ListenerList, -Wshadow in the SDK) that are not ours to fix. Our own code keeps the
+# full warning set.
+target_include_directories(Vantaro SYSTEM PUBLIC
+    "${JUCE_MODULES_DIR}"
+    "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
+
+include(cmake/ModuleEntry.cmake)
+
+# GCC 12 flags the framework's own ListenerList iteration (a guard object registered for the duration of a
+# loop) as a dangling pointer: a known false positive in code we compile but do not own.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-Wno-dangling-pointer VANTARO_HAS_WNO_DANGLING_POINTER)
+if(VANTARO_HAS_WNO_DANGLING_POINTER)
+    file(GLOB _vantaro_juce_module_sources "${JUCE_MODULES_DIR}/*/*.cpp")
+    set_source_files_properties(${_vantaro_juce_module_sources} TARGET_DIRECTORY Vantaro Vantaro_VST3
+        PROPERTIES COMPILE_OPTIONS "-Wno-dangling-pointer")
+endif()

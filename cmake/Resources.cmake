@@ -1,0 +1,15 @@
+# Embedded resources. Fetched files (the typeface) land in build-support/ at set-up time with a checked hash;
+# our own artwork lives in resources/.
+file(GLOB VANTARO_RESOURCE_FILES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/resources/*.svg"
+    "${CMAKE_SOURCE_DIR}/third_party/fonts/*.ttf")
+
+if(VANTARO_RESOURCE_FILES)
+    juce_add_binary_data(VantaroResources
+        HEADER_NAME VantaroResources.h
+        NAMESPACE VantaroResources
+        SOURCES ${VANTARO_RESOURCE_FILES})
+    set_target_properties(VantaroResources PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden)
+endif()

@@ -1,0 +1,40 @@
+#include "platform/Platform.h"
+
+#if JUCE_WINDOWS
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <vector>
+
+namespace platform
+{
+    juce::String getEnvironmentVariable (const juce::String& name)
+    {
+        const auto wideName = name.toWideCharPointer();
+        const auto required = GetEnvironmentVariableW (wideName, nullptr, 0);
+
+        if (required == 0)
+            return {};
+
+        std::vector<wchar_t> buffer (required + 1, L'\0');
+        const auto written = GetEnvironmentVariableW (wideName, buffer.data(), (DWORD) buffer.size());
+
+        if (written == 0 || written >= buffer.size())
+            return {};
+
+        return juce::String (buffer.data(), (size_t) written);
+    }
+
+    juce::File getRoamingAppDataFolder()
+    {
+        wchar_t path[MAX_PATH + 256] = {};
+
+        if (SHGetSpecialFolderPathW (nullptr, path, CSIDL_APPDATA, FALSE))
+            return juce::File (juce::String (path));
+
+        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    }
+}
+
+#endif

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Names of the state tree's root properties and child nodes, beside the "PARAM" entries the framework keeps.
+namespace StateIds
+{
+    inline const juce::Identifier parameters { "PARAMETERS" };          // the state tree's type
+    inline const juce::Identifier stateVersion { "stateVersion" };
+    inline const juce::Identifier currentPreset { "currentPreset" };
+    inline const juce::Identifier uiScalePercent { "uiScalePercent" };
+    inline const juce::Identifier stfuOnPresetChange { "stfuOnPresetChange" }; // reserved, never written
+    inline const juce::Identifier modMatrix { "MODMATRIX" };
+    inline const juce::Identifier randomSteps { "RANDOMSTEPS" };
+
+    inline constexpr int currentStateVersion = 1;
+}

@@ -1,0 +1,192 @@
+#include "processor/VantaroAudioProcessor.h"
+
+#include "modulation/ModTargets.h"
+#include "processor/LfoParameterIds.h"
+#include "processor/ParamIds.h"
+#include "processor/ParameterLayout.h"
+#include "processor/StateIds.h"
+
+namespace
+{
+    // The engine inputs in the order the block processing reads them.
+    constexpr const char* engineInputIds[] = {
+        ParamIds::size,  ParamIds::density, ParamIds::spray, ParamIds::regen,   ParamIds::blend,          ParamIds::level,
+        ParamIds::damp,  ParamIds::drive,   ParamIds::fall,  ParamIds::reverse, ParamIds::contentionMode, ParamIds::feedbackMode,
+    };
+
+    // Root properties that describe the view or the bookkeeping, not the sound: changing them is not an edit.
+    bool isExcludedRootProperty (const juce::Identifier& property)
+    {
+        return property == StateIds::uiScalePercent || property == StateIds::currentPreset
+            || property == StateIds::stfuOnPresetChange || property == StateIds::stateVersion;
+    }
+}
+
+//==============================================================================
+VantaroAudioProcessor::VantaroAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, &undoManager, StateIds::parameters, createParameterLayout()),
+      presetManager (apvts)
+{
+    apvts.state.addListener (this);
+    rebuildModRouting();
+    reloadRandomSteps();
+
+    presetManager.onApplyState = [this] (const juce::ValueTree& tree) { applyState (tree, true); };
+
+    resolveParameterHandles();
+    stampStateVersion();
+
+    startTimer (undoTimerPeriodMs);
+    addListener (this);
+}
+
+VantaroAudioProcessor::~VantaroAudioProcessor()
+{
+    stopTimer();
+    removeListener (this);
+    apvts.state.removeListener (this);
+    closeOpenGestures();
+}
+
+void VantaroAudioProcessor::resolveParameterHandles()
+{
+    for (size_t i = 0; i < engineInputs.size(); ++i)
+    {
+        auto& handle = engineInputs[i];
+        handle.parameter = apvts.getParameter (engineInputIds[i]);
+        handle.rawValue = apvts.getRawParameterValue (engineInputIds[i]);
+        handle.targetIndex = modTargetIndexOf (engineInputIds[i]);
+    }
+
+    stfuValue = apvts.getRawParameterValue (ParamIds::stfu);
+
+    for (int n = 1; n <= numLfos; ++n)
+    {
+        const juce::String ids[] = { lfoShapeId (n), lfoRateId (n),  lfoSyncId (n),  lfoDivId (n),
+                                     lfoDepthId (n), lfoPhaseId (n), lfoChaosId (n), lfoLagId (n) };
+
+        for (size_t k = 0; k < std::size (ids); ++k)
+            lfoParameterValues[(size_t) n - 1][k] = apvts.getRawParameterValue (ids[k]);
+    }
+}
+
+void VantaroAudioProcessor::closeOpenGestures()
+{
+    // A host must never be left inside a gesture the plug-in began: it would keep the parameter latched.
+    const auto& parameters = getParameters();
+
+    for (int i = 0; i < parameters.size() && i < maxTrackedGestures; ++i)
+        if (gestureActive[(size_t) i].exchange (false))
+            parameters[i]->endChangeGesture();
+}
+
+//==============================================================================
+const juce::String VantaroAudioProcessor::getName() const   { return JucePlugin_Name; }
+double VantaroAudioProcessor::getTailLengthSeconds() const  { return 30.0; }
+bool VantaroAudioProcessor::acceptsMidi() const             { return false; }
+bool VantaroAudioProcessor::producesMidi() const            { return false; }
+bool VantaroAudioProcessor::isMidiEffect() const            { return false; }
+bool VantaroAudioProcessor::hasEditor() const               { return true; }
+
+int VantaroAudioProcessor::getNumPrograms()                 { return 1; }
+int VantaroAudioProcessor::getCurrentProgram()              { return 0; }
+void VantaroAudioProcessor::setCurrentProgram (int)         {}
+void VantaroAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+const juce::String VantaroAudioProcessor::getProgramName (int)
+{
+    // The VST3 wrapper publishes a one-entry program list even for a single program, and hosts and the SDK's
+    // validator reject a program without a name.
+    return "Default";
+}
+
+bool VantaroAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+
+    if (in == out)
+        return true;
+
+    return in == juce::AudioChannelSet::mono() && out == juce::AudioChannelSet::stereo();
+}
+
+//==============================================================================
+void VantaroAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    const auto channels = juce::jmax (1, getTotalNumOutputChannels());
+    engine.prepare (sampleRate, channels);
+}
+
+void VantaroAudioProcessor::releaseResources() {}
+
+juce::AudioProcessorEditor* VantaroAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+const LfoPhaseRecord* VantaroAudioProcessor::getLfoPhases() const
+{
+    return lfoPhases;
+}
+
+void VantaroAudioProcessor::timerCallback()
+{
+    if (stateChangeCounter == lastSeenStateChange)
+        undoManager.beginNewTransaction();
+
+    lastSeenStateChange = stateChangeCounter;
+}
+
+void VantaroAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree.hasType (StateIds::modMatrix))
+        rebuildModRouting();
+    else if (tree.hasType (StateIds::randomSteps))
+        reloadRandomSteps();
+
+    if (tree == apvts.state && isExcludedRootProperty (property))
+        return;
+
+    ++stateChangeCounter;
+}
+
+void VantaroAudioProcessor::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
+{
+    if (child.hasType (StateIds::modMatrix))
+        rebuildModRouting();
+    else if (child.hasType (StateIds::randomSteps))
+        reloadRandomSteps();
+
+    ++stateChangeCounter;
+}
+
+void VantaroAudioProcessor::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int)
+{
+    ++stateChangeCounter;
+}
+
+void VantaroAudioProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
+{
+    if ((unsigned int) parameterIndex < (unsigned int) maxTrackedGestures)
+        gestureActive[(size_t) parameterIndex] = true;
+}
+
+void VantaroAudioProcessor::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
+{
+    if ((unsigned int) parameterIndex < (unsigned int) maxTrackedGestures)
+        gestureActive[(size_t) parameterIndex] = false;
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VantaroAudioProcessor();
+}

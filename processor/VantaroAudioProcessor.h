@@ -1,0 +1,139 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "engine/EngineInputHandle.h"
+#include "engine/GrainEngine.h"
+#include "modulation/LfoTransportPosition.h"
+#include "modulation/ModSlot.h"
+#include "presets/PresetManager.h"
+#include "processor/LfoParameterIds.h"
+#include "processor/LfoPhaseSource.h"
+
+#include <array>
+#include <atomic>
+
+class VantaroAudioProcessor : public juce::AudioProcessor,
+                              public LfoPhaseSource,
+                              private juce::ValueTree::Listener,
+                              public juce::Timer,
+                              private juce::AudioProcessorListener
+{
+public:
+    VantaroAudioProcessor();
+    ~VantaroAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    juce::AudioProcessorEditor* createEditor() override;
+
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    const LfoPhaseRecord* getLfoPhases() const override;
+
+    // Groups edits into undo steps: a tick that saw no edit since the previous one closes the current step.
+    void timerCallback() override;
+
+    // Replaces the whole state: the host's restore (fromPreset false) and preset loading (fromPreset true).
+    // Clears the undo history; a preset load keeps the editor's scale and, when the global setting asks for
+    // it, has the audio thread clear the memory.
+    void applyState (const juce::ValueTree& newState, bool fromPreset);
+
+    // Makes "stateVersion" 1, without undo.
+    void stampStateVersion();
+
+    // Refresh the audio thread's copies from the "MODMATRIX" and "RANDOMSTEPS" nodes of the state tree. The
+    // tree listener calls them on every change of those nodes; whoever replaces the whole tree calls them after.
+    void rebuildModRouting();
+    void reloadRandomSteps();
+
+    static constexpr int undoTimerPeriodMs = 125;
+    static constexpr int maxTrackedGestures = 128;
+    static constexpr int numEngineInputs = 12;
+
+    //==============================================================================
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState apvts;
+    PresetManager presetManager; // after apvts: it is built on it and must go before it
+
+    // Any thread stores true to have the audio thread clear the engine at its next block.
+    std::atomic<bool> clearRequested { false };
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
+    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override {}
+    void valueTreeParentChanged (juce::ValueTree&) override {}
+    void valueTreeRedirected (juce::ValueTree&) override {}
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const juce::AudioProcessorListener::ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex) override;
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex) override;
+
+    void resolveParameterHandles();
+    void closeOpenGestures();
+
+    // Audio thread, once per block before any parameter is read: the four LFO values (bipolar) and their
+    // Depth parameters for this block; publishes the phases and advances the cycles by numSamples.
+    void advanceLfos (int numSamples, double sampleRate, double bpm, const LfoTransportPosition& position,
+                      float (&lfoValues)[numLfos], float (&lfoDepths)[numLfos]);
+
+    // Audio thread: a normalised value moved by the LFOs assigned to the target, clamped to 0..1. A negative
+    // target index passes the value through untouched.
+    float applyModulation (int targetIndex, float base, const float (&lfoValues)[numLfos],
+                           const float (&lfoDepths)[numLfos]) const;
+
+    // Audio thread: the twelve engine inputs of this block, modulated and in real units.
+    EngineParams readEngineInputs (const float (&lfoValues)[numLfos], const float (&lfoDepths)[numLfos]) const;
+
+    friend struct ProcessorTestAccess;
+
+    // Message thread only.
+    int stateChangeCounter = 0;
+    int lastSeenStateChange = 0;
+
+    std::array<std::atomic<bool>, maxTrackedGestures> gestureActive {};
+
+    // Raw values of each LFO's Shape, Rate, Sync, Div, Depth, Phase, Chaos and Lag, in that order.
+    std::array<std::array<std::atomic<float>*, 8>, 4> lfoParameterValues {};
+
+    // size, density, spray, regen, blend, level, damp, drive, fall, reverse, contentionMode, feedbackMode.
+    std::array<EngineInputHandle, numEngineInputs> engineInputs {};
+    std::atomic<float>* stfuValue = nullptr;
+
+    GrainEngine engine;
+
+    ModRouting modRouting;
+    float randomSteps[4][16] {};
+    LfoPhaseRecord lfoPhases[4];
+    double lfoCyclePosition[4] {};
+    double lfoElapsedSeconds = 0.0;
+
+    bool stfuWasOn = false;
+    bool wasPlaying = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantaroAudioProcessor)
+};

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs everything a build needs on a fresh Debian 12 machine (run as root) and fetches the typeface.
+# Safe to run again: installed packages and a verified font are left alone.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake ninja-build make g++ pkg-config ccache juce-modules-source libgtest-dev libbenchmark-dev
+          xvfb xauth sox)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+# npm fetches the typeface; any npm will do (some machines carry one outside Debian's packages).
+command -v npm >/dev/null || missing+=(nodejs npm)
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=900 "${missing[@]}" >/dev/null
+fi
+
+./scripts/fetch-font.sh

@@ -1,0 +1,135 @@
+#include "tools/hostkit/FactoryReader.h"
+
+#include <pluginterfaces/base/funknown.h>
+#include <pluginterfaces/base/ipluginbase.h>
+
+juce::String FactoryClassInfo::classIdText() const
+{
+    juce::StringArray words;
+
+    for (auto word : classIdWords)
+        words.add (juce::String::toHexString ((int) word).paddedLeft ('0', 8).toUpperCase());
+
+    return words.joinIntoString (" ");
+}
+
+namespace
+{
+    using namespace Steinberg;
+
+    juce::String fromChars (const char8* text, size_t capacity)
+    {
+        return juce::String::fromUTF8 (text, (int) strnlen (text, capacity));
+    }
+
+    FactoryClassInfo readClass (IPluginFactory& factory, IPluginFactory2* factory2, int32 index)
+    {
+        FactoryClassInfo result;
+        TUID cid {};
+
+        if (factory2 != nullptr)
+        {
+            PClassInfo2 info;
+
+            if (factory2->getClassInfo2 (index, &info) == kResultOk)
+            {
+                result.category = fromChars (info.category, PClassInfo::kCategorySize);
+                result.name = fromChars (info.name, PClassInfo::kNameSize);
+                result.vendor = fromChars (info.vendor, PClassInfo2::kVendorSize);
+                result.version = fromChars (info.version, PClassInfo2::kVersionSize);
+                result.sdkVersion = fromChars (info.sdkVersion, PClassInfo2::kVersionSize);
+                result.subCategories = fromChars (info.subCategories, PClassInfo2::kSubCategoriesSize);
+                result.classFlags = info.classFlags;
+                result.cardinality = info.cardinality;
+                memcpy (cid, info.cid, sizeof (TUID));
+            }
+        }
+        else
+        {
+            PClassInfo info;
+
+            if (factory.getClassInfo (index, &info) == kResultOk)
+            {
+                result.category = fromChars (info.category, PClassInfo::kCategorySize);
+                result.name = fromChars (info.name, PClassInfo::kNameSize);
+                result.cardinality = info.cardinality;
+                memcpy (cid, info.cid, sizeof (TUID));
+            }
+        }
+
+        const FUID fuid = FUID::fromTUID (cid);
+        result.classIdWords = { fuid.getLong1(), fuid.getLong2(), fuid.getLong3(), fuid.getLong4() };
+        return result;
+    }
+}
+
+std::optional<FactoryInfo> readModuleFactory (const juce::File& moduleBinary, juce::String& error)
+{
+    juce::DynamicLibrary library;
+
+    if (! library.open (moduleBinary.getFullPathName()))
+    {
+        error = "cannot open " + moduleBinary.getFullPathName();
+        return std::nullopt;
+    }
+
+   #if JUCE_WINDOWS
+    using EntryFunction = bool (PLUGIN_API*)();
+    using ExitFunction = bool (PLUGIN_API*)();
+    auto entry = reinterpret_cast<EntryFunction> (library.getFunction ("InitDll"));
+    auto exit = reinterpret_cast<ExitFunction> (library.getFunction ("ExitDll"));
+    const bool entered = entry == nullptr || entry();
+   #else
+    using EntryFunction = bool (PLUGIN_API*)(void*);
+    using ExitFunction = bool (PLUGIN_API*)();
+    auto entry = reinterpret_cast<EntryFunction> (library.getFunction ("ModuleEntry"));
+    auto exit = reinterpret_cast<ExitFunction> (library.getFunction ("ModuleExit"));
+    const bool entered = entry != nullptr && entry (library.getNativeHandle());
+   #endif
+
+    auto getFactory = reinterpret_cast<GetFactoryProc> (library.getFunction ("GetPluginFactory"));
+
+    if (! entered || getFactory == nullptr)
+    {
+        error = "the module's entry points are missing or refused to start";
+        return std::nullopt;
+    }
+
+    std::optional<FactoryInfo> result;
+
+    if (auto* factory = getFactory())
+    {
+        FactoryInfo info;
+        PFactoryInfo factoryInfo;
+
+        if (factory->getFactoryInfo (&factoryInfo) == kResultOk)
+        {
+            info.vendor = fromChars (factoryInfo.vendor, PFactoryInfo::kNameSize);
+            info.url = fromChars (factoryInfo.url, PFactoryInfo::kURLSize);
+            info.email = fromChars (factoryInfo.email, PFactoryInfo::kEmailSize);
+            info.flags = factoryInfo.flags;
+        }
+
+        IPluginFactory2* factory2 = nullptr;
+        if (factory->queryInterface (IPluginFactory2::iid, reinterpret_cast<void**> (&factory2)) != kResultOk)
+            factory2 = nullptr;
+
+        for (int32 i = 0; i < factory->countClasses(); ++i)
+            info.classes.push_back (readClass (*factory, factory2, i));
+
+        if (factory2 != nullptr)
+            factory2->release();
+
+        factory->release();
+        result = std::move (info);
+    }
+    else
+    {
+        error = "GetPluginFactory returned no factory";
+    }
+
+    if (exit != nullptr)
+        exit();
+
+    return result;
+}
