@@ -30,6 +30,11 @@ struct ProcessorTestAccess
         return p.randomSteps[lfoIndex][step];
     }
 
+    static EngineParams readEngineInputs (const VantaroAudioProcessor& p, const LfoArray& values, const LfoArray& depths)
+    {
+        return p.readEngineInputs (values, depths);
+    }
+
     static const ModSlot& modSlot (const VantaroAudioProcessor& p, int targetIndex, int lfoIndex)
     {
         return p.modRouting[(size_t) targetIndex][(size_t) lfoIndex];

@@ -1,0 +1,311 @@
+#include "engine/HostTempo.h"
+#include "modulation/ModMatrix.h"
+#include "modulation/ModSlotIds.h"
+#include "modulation/RandomSteps.h"
+#include "processor/LfoDivisions.h"
+#include "processor/ParamIds.h"
+#include "processor/ParameterLayout.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/ProcessorTestAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+    // Stands in for the host's transport. An empty position is a host that answers without information.
+    struct TestPlayHead final : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> position;
+
+        juce::Optional<PositionInfo> getPosition() const override { return position; }
+
+        void set (juce::Optional<double> bpm, bool playing, juce::Optional<double> ppq = {})
+        {
+            PositionInfo info;
+            info.setBpm (bpm);
+            info.setIsPlaying (playing);
+            info.setPpqPosition (ppq);
+            position = info;
+        }
+    };
+
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    class BlockProcessing : public ::testing::Test
+    {
+    protected:
+        VantaroAudioProcessor processor;
+        TestPlayHead playHead;
+        juce::AudioBuffer<float> buffer { 2, blockSize };
+        juce::MidiBuffer midi;
+        juce::Random random { 7 };
+
+        void SetUp() override
+        {
+            lastKnownBpm = 120.0; // process-wide: every test starts from a fresh process's value
+            prepare (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo());
+        }
+
+        void prepare (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+        {
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (in);
+            layout.outputBuses.add (out);
+            ASSERT_TRUE (processor.setBusesLayout (layout));
+            processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+            processor.prepareToPlay (sampleRate, blockSize);
+        }
+
+        void set (const juce::String& id, float value)
+        {
+            auto* parameter = processor.apvts.getParameter (id);
+            ASSERT_NE (parameter, nullptr) << id;
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+
+        void assign (const juce::String& parameterId, int lfoNumber, double depth, ModDirection direction)
+        {
+            auto matrix = getOrCreateModMatrix (processor.apvts);
+            const auto& ids = getModSlotIds (modTargets()[(size_t) modTargetIndexOf (parameterId)], lfoNumber);
+            matrix.setProperty (ids.depth, depth, nullptr);
+            matrix.setProperty (ids.dir, (int) direction, nullptr);
+            matrix.setProperty (ids.enabled, true, nullptr);
+        }
+
+        void processNoise (int blocks)
+        {
+            for (int b = 0; b < blocks; ++b)
+            {
+                for (int c = 0; c < buffer.getNumChannels(); ++c)
+                    for (int i = 0; i < buffer.getNumSamples(); ++i)
+                        buffer.setSample (c, i, 0.5f * (random.nextFloat() - 0.5f));
+
+                processor.processBlock (buffer, midi);
+            }
+        }
+
+        // A silent block comes out silent only when the memory and the grains were just cleared.
+        bool silentBlockStaysSilent()
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            return buffer.getMagnitude (0, blockSize) == 0.0f;
+        }
+
+        // Fills the whole five-second memory, so that grains always have something to read.
+        void fillMemory() { processNoise ((int) (5.5 * sampleRate / blockSize)); }
+
+        double cycle() const { return ProcessorTestAccess::lfoCyclePosition (processor, 0); }
+
+        double cyclesOfOneBlock (double bpm) const { return bpm / 60.0 * blockSize / sampleRate; } // on "1/4"
+
+        double advanceOfOneBlock()
+        {
+            const auto before = cycle();
+            processor.processBlock (buffer, midi);
+            auto advance = cycle() - before;
+            return advance < 0.0 ? advance + 1.0 : advance;
+        }
+    };
+}
+
+TEST_F (BlockProcessing, SyncedLfosUseTheLastValidTempo)
+{
+    set (lfoSyncId (1), 1.0f);
+    set (lfoDivId (1), (float) defaultLfoDivisionIndex); // "1/4": one cycle per beat
+
+    EXPECT_NEAR (advanceOfOneBlock(), cyclesOfOneBlock (120.0), 1.0e-9) << "no play head: 120 BPM";
+
+    processor.setPlayHead (&playHead);
+
+    struct Step { const char* what; juce::Optional<double> bpm; bool answers; double expectedBpm; };
+    const Step steps[] = {
+        { "the host's tempo",        90.0,                                     true,  90.0 },
+        { "a tempo of 0",            0.0,                                      true,  90.0 },
+        { "a negative tempo",        -30.0,                                    true,  90.0 },
+        { "an infinite tempo",       std::numeric_limits<double>::infinity(), true,  90.0 },
+        { "no tempo in the answer",  {},                                       true,  90.0 },
+        { "no answer at all",        {},                                       false, 90.0 },
+        { "a new tempo",             150.0,                                    true,  150.0 },
+    };
+
+    for (const auto& step : steps)
+    {
+        playHead.position = {};
+        if (step.answers)
+            playHead.set (step.bpm, false);
+
+        EXPECT_NEAR (advanceOfOneBlock(), cyclesOfOneBlock (step.expectedBpm), 1.0e-9) << step.what;
+    }
+
+    processor.setPlayHead (nullptr);
+    EXPECT_NEAR (advanceOfOneBlock(), cyclesOfOneBlock (150.0), 1.0e-9) << "no play head: the last valid tempo";
+
+    VantaroAudioProcessor other; // shared by every instance in the process
+    other.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    other.prepareToPlay (sampleRate, blockSize);
+    other.apvts.getParameter (lfoSyncId (1))->setValueNotifyingHost (1.0f);
+    other.processBlock (buffer, midi);
+    EXPECT_NEAR (ProcessorTestAccess::lfoCyclePosition (other, 0), cyclesOfOneBlock (150.0), 1.0e-9);
+}
+
+TEST_F (BlockProcessing, TransportStartRestartsTheLfosOnce)
+{
+    processor.setPlayHead (&playHead);
+    const double oneBlock = 1.0 * blockSize / sampleRate; // LFO 1 runs free at its default 1 Hz
+
+    playHead.set (120.0, false);
+    processNoise (3);
+    ASSERT_NEAR (cycle(), 3 * oneBlock, 1.0e-6);
+
+    playHead.set (120.0, true, 0.0);
+    processNoise (1);
+    EXPECT_NEAR (cycle(), oneBlock, 1.0e-6) << "restarted on the first playing block";
+    processNoise (1);
+    EXPECT_NEAR (cycle(), 2 * oneBlock, 1.0e-6) << "not again while it keeps playing";
+
+    playHead.set (120.0, false);
+    processNoise (2);
+    playHead.set (120.0, true, 0.0);
+    processNoise (1);
+    EXPECT_NEAR (cycle(), oneBlock, 1.0e-6) << "and again after a stop";
+}
+
+TEST_F (BlockProcessing, HoldingStfuClearsOnceAndAgainAfterOffAndOn)
+{
+    fillMemory();
+    ASSERT_FALSE (silentBlockStaysSilent()) << "grains still sound from the memory";
+
+    set (ParamIds::stfu, 1.0f);
+    EXPECT_TRUE (silentBlockStaysSilent()) << "cleared on the block it turned on";
+
+    fillMemory();
+    EXPECT_FALSE (silentBlockStaysSilent()) << "held on, it does not clear again";
+
+    set (ParamIds::stfu, 0.0f);
+    fillMemory();
+    set (ParamIds::stfu, 1.0f);
+    EXPECT_TRUE (silentBlockStaysSilent()) << "off and on clears again";
+}
+
+TEST_F (BlockProcessing, AClearRequestIsHonouredOnceWhileStfuIsOn)
+{
+    set (ParamIds::stfu, 1.0f);
+    fillMemory();
+
+    processor.clearRequested = true;
+    EXPECT_TRUE (silentBlockStaysSilent());
+    EXPECT_FALSE (processor.clearRequested.load()) << "consumed";
+
+    fillMemory();
+    EXPECT_FALSE (silentBlockStaysSilent());
+}
+
+TEST_F (BlockProcessing, MonoInputReachesBothOutputs)
+{
+    prepare (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo());
+    set (ParamIds::blend, 0.0f);
+    processNoise (8); // past the 20 ms ramp from the engine's start values
+
+    for (int i = 0; i < blockSize; ++i)
+    {
+        buffer.setSample (0, i, 0.25f * std::sin ((float) i * 0.05f));
+        buffer.setSample (1, i, 0.7f); // whatever the host left in the extra channel
+    }
+
+    juce::AudioBuffer<float> input;
+    input.makeCopyOf (buffer);
+    processor.processBlock (buffer, midi);
+
+    for (int i = 0; i < blockSize; ++i)
+    {
+        ASSERT_EQ (buffer.getSample (0, i), input.getSample (0, i)) << "sample " << i;
+        ASSERT_EQ (buffer.getSample (1, i), input.getSample (0, i)) << "sample " << i;
+    }
+}
+
+TEST_F (BlockProcessing, ChoiceInputsStepAtTheirSliceBorders)
+{
+    ASSERT_EQ (clipModeChoices().size(), 3);
+    ASSERT_EQ (feedbackModeChoices().size(), 2);
+
+    set (ParamIds::contentionMode, 2.0f); // "fold", entered at 2.5 / 3
+    assign (ParamIds::contentionMode, 1, 1.0, ModDirection::Down);
+    assign (ParamIds::feedbackMode, 2, 1.0, ModDirection::Up); // "overwrite", entered at 0.25
+    // u is the unipolar LFO value (v + 1) / 2, the amount a full-depth up or down assignment adds or takes.
+    struct Case { float u; int contentionMode; int feedbackMode; };
+    const Case cases[] = {
+        { 0.0f,  2, 0 },
+        { 0.16f, 2, 0 },
+        { 0.17f, 1, 0 },  // below 2 / 3: "saturate"
+        { 0.24f, 1, 0 },
+        { 0.26f, 1, 1 },  // above 1 / 2: "blend"
+        { 0.49f, 1, 1 },
+        { 0.51f, 0, 1 },  // below 1 / 3: "limit"
+        { 1.0f,  0, 1 },
+    };
+
+    const float depths[4] { 1.0f, 1.0f, 1.0f, 1.0f };
+
+    for (const auto& c : cases)
+    {
+        const float v = 2.0f * c.u - 1.0f;
+        const float values[4] { v, v, 0.0f, 0.0f };
+        const auto params = ProcessorTestAccess::readEngineInputs (processor, values, depths);
+
+        EXPECT_EQ (params.contentionMode, c.contentionMode) << "u = " << c.u;
+        EXPECT_EQ (params.feedbackMode, c.feedbackMode) << "u = " << c.u;
+    }
+
+    assign (ParamIds::contentionMode, 1, 1.0, ModDirection::Up);
+    const float up[4] { 1.0f, -1.0f, 0.0f, 0.0f };
+    EXPECT_EQ (ProcessorTestAccess::readEngineInputs (processor, up, depths).contentionMode, 2) << "clamped at fold";
+}
+
+TEST_F (BlockProcessing, ContinuousInputsAreModulatedInTheirNormalisedRange)
+{
+    assign (ParamIds::level, 4, 1.0, ModDirection::Bipolar); // 0 dB sits at 24 / 36 of the range
+    const float depths[4] { 1.0f, 1.0f, 1.0f, 1.0f };
+
+    struct Case { float v; float level; };
+    for (const auto& c : { Case { 0.0f, 0.0f }, Case { -0.5f, -18.0f }, Case { 1.0f, 12.0f }, Case { -1.0f, -24.0f } })
+    {
+        const float values[4] { 0.0f, 0.0f, 0.0f, c.v };
+        EXPECT_NEAR (ProcessorTestAccess::readEngineInputs (processor, values, depths).level, c.level, 1.0e-4f)
+            << "v = " << c.v;
+    }
+}
+
+TEST_F (BlockProcessing, AllocatesNothingWithEveryAssignmentEnabled)
+{
+    for (const auto& target : modTargets())
+        for (int n = 1; n <= numLfos; ++n)
+            assign (target.parameterId, n, 0.5, (ModDirection) (n % 3));
+
+    for (int n = 1; n <= numLfos; ++n)
+    {
+        set (lfoShapeId (n), (float) (n + 1)); // triangle, ramp, square, random
+        set (lfoChaosId (n), 0.3f);
+        set (lfoLagId (n), 0.4f);
+        randomiseSteps (processor.apvts, n);
+    }
+
+    set (lfoSyncId (2), 1.0f);
+    processor.setPlayHead (&playHead);
+    playHead.set (128.0, true, 1.0);
+    ASSERT_TRUE (isAnyModulationActive (processor.apvts));
+
+    juce::AudioBuffer<float> empty (2, 0);
+    processNoise (2);
+
+    set (ParamIds::stfu, 1.0f); // the first counted block takes the clear path too
+    processor.clearRequested = true;
+
+    ScopedAllocationCounter counter;
+    processNoise (20);
+    processor.processBlock (empty, midi);
+    EXPECT_EQ (counter.allocations(), 0);
+}
