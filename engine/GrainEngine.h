@@ -30,6 +30,8 @@ public:
 
     int getActiveGrainCount() const noexcept { return activeGrainCount; }
     const MemoryBuffer& getMemory() const noexcept { return memory; }
+    float getMemoryRetention() const noexcept { return memoryRetention.getCurrentValue(); }
+    float getModeGain() const noexcept { return modeGain.getCurrentValue(); }
 
     static constexpr double memorySeconds = 5.0;
     static constexpr double rampSeconds = 0.02;
