@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows x64 module (the CMake preset windows-cross) into build/windows:
+#   build/windows/Vantaro_artefacts/Release/VST3/Vantaro.vst3/Contents/x86_64-win/Vantaro.vst3
+# Needs scripts/setup-windows.sh once. Extra arguments go to cmake --build (e.g. --target Vantaro_VST3).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ ! -f build/windows/CMakeCache.txt ]; then
+    cmake --preset windows-cross
+fi
+
+cmake --build --preset windows-cross "$@"
