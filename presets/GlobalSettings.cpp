@@ -1,0 +1,64 @@
+#include "presets/GlobalSettings.h"
+
+#include "presets/StorageLocations.h"
+
+namespace
+{
+    constexpr const char* settingsFileSuffix = ".settings";
+
+    juce::PropertiesFile::Options settingsOptions()
+    {
+        // The file is always opened by its explicit path; the naming options only complete the record.
+        juce::PropertiesFile::Options options;
+        options.applicationName = StorageLocations::productFolderName;
+        options.filenameSuffix = settingsFileSuffix;
+        options.folderName = juce::String (StorageLocations::vendorFolderName) + "/" + StorageLocations::productFolderName;
+        options.osxLibrarySubFolder = "Application Support";
+        options.commonToAllUsers = false;
+        options.ignoreCaseOfKeyNames = false;
+        options.doNotSave = false;
+        options.millisecondsBeforeSaving = 3000;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        options.processLock = nullptr;
+        return options;
+    }
+}
+
+juce::File getSettingsFolder()
+{
+    const auto overridden = StorageLocations::getPresetDirOverride();
+    return overridden != juce::File() ? overridden : StorageLocations::getVendorProductFolder();
+}
+
+juce::File getGlobalSettingsFile()
+{
+    return getSettingsFolder().getChildFile (juce::String (StorageLocations::productFolderName) + settingsFileSuffix);
+}
+
+std::unique_ptr<juce::PropertiesFile> openGlobalSettings()
+{
+    const auto file = getGlobalSettingsFile();
+    file.getParentDirectory().createDirectory();
+
+    // PropertiesFile saves through XmlElement::writeTo (File), which writes a temporary sibling and renames it
+    // over the file, so an interrupted save never leaves a half-written settings file.
+    return std::make_unique<juce::PropertiesFile> (file, settingsOptions());
+}
+
+double readWindowSizeGlobal()
+{
+    return openGlobalSettings()->getDoubleValue (SettingsKeys::windowSizeGlobal, GlobalSettingsDefaults::windowSizePercent);
+}
+
+bool readStfuOnLoadGlobal()
+{
+    return openGlobalSettings()->getBoolValue (SettingsKeys::stfuOnLoadGlobal, GlobalSettingsDefaults::stfuOnLoad);
+}
+
+bool writeGlobalSettings (double windowSizePercent, bool stfuOnLoad)
+{
+    auto settings = openGlobalSettings();
+    settings->setValue (SettingsKeys::windowSizeGlobal, windowSizePercent);
+    settings->setValue (SettingsKeys::stfuOnLoadGlobal, stfuOnLoad);
+    return settings->saveIfNeeded();
+}

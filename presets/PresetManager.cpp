@@ -1,0 +1,348 @@
+#include "presets/PresetManager.h"
+
+#include "presets/AtomicFileWrite.h"
+#include "presets/PresetFileFormat.h"
+#include "presets/StorageLocations.h"
+#include "processor/BookkeepingProperties.h"
+#include "processor/StateIds.h"
+
+#include <algorithm>
+
+namespace
+{
+    bool comesBefore (const PresetEntry& a, const PresetEntry& b)
+    {
+        if (a.isBase != b.isBase)
+            return a.isBase;
+
+        return a.name.compareIgnoreCase (b.name) < 0;
+    }
+
+    const juce::XmlElement* firstChildElement (const juce::XmlElement& xml)
+    {
+        for (const auto* child : xml.getChildIterator())
+            if (! child->isTextElement())
+                return child;
+
+        return nullptr;
+    }
+}
+
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree)
+    : parameters (parameterTree)
+{
+    refresh();
+    attachToState();
+}
+
+PresetManager::~PresetManager()
+{
+    detachFromState();
+}
+
+//==============================================================================
+juce::File PresetManager::getPresetFolder()
+{
+    const auto overridden = StorageLocations::getPresetDirOverride();
+
+    if (overridden != juce::File())
+        return overridden;
+
+    return StorageLocations::getVendorProductFolder().getChildFile (StorageLocations::presetsFolderName);
+}
+
+juce::File PresetManager::getPresetFile (const juce::String& name)
+{
+    // Joined by hand rather than through getChildFile, which reads a leading "~" as the home folder and would
+    // let a preset called "~x" land outside the preset folder.
+    return juce::File (juce::File::addTrailingSeparator (getPresetFolder().getFullPathName())
+                       + name + PresetFileFormat::extension);
+}
+
+juce::String PresetManager::cleanPresetName (const juce::String& name)
+{
+    // Trimmed again afterwards: removing an illegal character can expose surrounding white space.
+    return juce::File::createLegalFileName (name.trim()).trim();
+}
+
+juce::ValueTree PresetManager::readPresetFile (const juce::File& file, bool& isBase)
+{
+    isBase = false;
+
+    const auto xml = juce::XmlDocument::parse (file);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (PresetFileFormat::rootTag))
+        return {};
+
+    isBase = xml->getBoolAttribute (PresetFileFormat::baseAttribute);
+
+    // Only a state tree is taken: any other element would become the plug-in's whole state, and a project
+    // saved with it could never be restored.
+    const auto* stateXml = firstChildElement (*xml);
+
+    if (stateXml == nullptr || ! stateXml->getTagName().equalsIgnoreCase (StateIds::parameters.toString()))
+        return {};
+
+    return juce::ValueTree::fromXml (*stateXml);
+}
+
+bool PresetManager::writePresetFile (const juce::File& file, const juce::ValueTree& state, bool isBase)
+{
+    auto stateXml = state.createXml();
+
+    if (stateXml == nullptr)
+        return false;
+
+    juce::XmlElement root (PresetFileFormat::rootTag);
+    root.setAttribute (PresetFileFormat::baseAttribute, isBase ? "1" : "0");
+    root.addChildElement (stateXml.release());
+
+    file.getParentDirectory().createDirectory();
+
+    return writeFileAtomically (file, [&root] (juce::OutputStream& out)
+    {
+        root.writeTo (out, {});
+        return true;
+    });
+}
+
+//==============================================================================
+void PresetManager::refresh()
+{
+    const auto previousName = getPreset (currentIndex).name;
+
+    presets.clear();
+
+    const auto folder = getPresetFolder();
+    folder.createDirectory();
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, PresetFileFormat::wildcard))
+    {
+        bool isBase = false;
+        const auto name = file.getFileNameWithoutExtension();
+
+        if (name.isNotEmpty() && readPresetFile (file, isBase).isValid())
+            presets.push_back ({ name, file, isBase });
+    }
+
+    const auto hasBase = std::any_of (presets.begin(), presets.end(), [] (const PresetEntry& e) { return e.isBase; });
+
+    if (! hasBase)
+    {
+        // A user's own non-base "Init", or a file we could not read under that name, is never overwritten.
+        const auto name = makeUniqueName (PresetFileFormat::initPresetName, -1);
+        const auto file = getPresetFile (name);
+        writePresetFile (file, createPresetState(), true);
+        presets.push_back ({ name, file, true });
+    }
+
+    std::stable_sort (presets.begin(), presets.end(), comesBefore);
+
+    currentIndex = juce::jmax (0, indexOf (previousName));
+}
+
+void PresetManager::attachToState()
+{
+    parameters.state.addListener (this);
+}
+
+void PresetManager::detachFromState()
+{
+    parameters.state.removeListener (this);
+}
+
+//==============================================================================
+juce::StringArray PresetManager::getPresetNames() const
+{
+    juce::StringArray names;
+
+    for (const auto& entry : presets)
+        names.add (entry.name);
+
+    return names;
+}
+
+const PresetEntry& PresetManager::getPreset (int index) const
+{
+    static const PresetEntry none;
+    return juce::isPositiveAndBelow (index, getNumPresets()) ? presets[(size_t) index] : none;
+}
+
+int PresetManager::indexOf (const juce::String& name) const
+{
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (presets[i].name.equalsIgnoreCase (name))
+            return (int) i;
+
+    return -1;
+}
+
+//==============================================================================
+void PresetManager::loadPreset (int index)
+{
+    if (! juce::isPositiveAndBelow (index, getNumPresets()) || onApplyState == nullptr)
+        return;
+
+    bool isBase = false;
+    const auto tree = readPresetFile (presets[(size_t) index].file, isBase);
+
+    if (! tree.isValid())
+        return;
+
+    loading = true;
+    onApplyState (tree);
+    setCurrentPreset (index);
+    modified = false;
+    loading = false;
+
+    notifyPresetStateChanged();
+}
+
+void PresetManager::savePreset (const juce::String& name)
+{
+    const auto cleanName = cleanPresetName (name);
+
+    if (cleanName.isEmpty())
+        return;
+
+    // Names are compared ignoring case everywhere, so saving "dust" over "Dust" writes Dust's file even on a
+    // case-sensitive file system, rather than creating a second preset only the case tells apart.
+    const auto existing = indexOf (cleanName);
+    const auto file = existing >= 0 ? presets[(size_t) existing].file : getPresetFile (cleanName);
+
+    bool isBase = false;
+
+    if (file.existsAsFile())
+        readPresetFile (file, isBase);
+
+    const auto written = writePresetFile (file, createPresetState(), isBase);
+
+    refresh();
+
+    // A failed write must not look like a save: the selection and the modified flag stay as they were.
+    if (written)
+    {
+        const auto savedIndex = std::find_if (presets.begin(), presets.end(),
+                                              [&file] (const PresetEntry& e) { return e.file == file; });
+        setCurrentPreset (savedIndex != presets.end() ? (int) (savedIndex - presets.begin()) : indexOf (cleanName));
+        modified = false;
+    }
+
+    notifyPresetStateChanged();
+}
+
+void PresetManager::renamePreset (int index, const juce::String& name)
+{
+    const auto cleanName = cleanPresetName (name);
+
+    if (cleanName.isEmpty() || ! juce::isPositiveAndBelow (index, getNumPresets())
+        || cleanName.equalsIgnoreCase (presets[(size_t) index].name))
+        return;
+
+    const auto newName = makeUniqueName (cleanName, index);
+    const auto target = getPresetFile (newName);
+
+    // moveFileTo deletes whatever is at the target first: never let a rename destroy a file, listed or not.
+    if (target.exists())
+        return;
+
+    const auto wasCurrent = index == currentIndex;
+
+    if (! presets[(size_t) index].file.moveFileTo (target))
+        return;
+
+    refresh();
+
+    if (wasCurrent)
+        setCurrentPreset (indexOf (newName));
+    else
+        setCurrentPreset (indexOf (getPreset (currentIndex).name));
+
+    notifyPresetStateChanged();
+}
+
+void PresetManager::setCurrentPreset (int index)
+{
+    currentIndex = juce::isPositiveAndBelow (index, getNumPresets()) ? index : 0;
+    parameters.state.setProperty (StateIds::currentPreset, getPreset (currentIndex).name, nullptr);
+}
+
+bool PresetManager::isNameTaken (const juce::String& name, int excludedIndex) const
+{
+    for (size_t i = 0; i < presets.size(); ++i)
+        if ((int) i != excludedIndex && presets[i].name.equalsIgnoreCase (name))
+            return true;
+
+    // A file the list does not show (unreadable, foreign, or written since the last refresh) still occupies
+    // its name.
+    const auto file = getPresetFile (name);
+    return file.exists() && file != getPreset (excludedIndex).file;
+}
+
+juce::String PresetManager::makeUniqueName (const juce::String& base, int excludedIndex) const
+{
+    if (! isNameTaken (base, excludedIndex))
+        return base;
+
+    for (int n = 2; n <= 999; ++n)
+    {
+        const auto candidate = base + " " + juce::String (n);
+
+        if (! isNameTaken (candidate, excludedIndex))
+            return candidate;
+    }
+
+    return base;
+}
+
+juce::ValueTree PresetManager::createPresetState() const
+{
+    auto state = parameters.copyState();
+    state.removeProperty (StateIds::uiScalePercent, nullptr);
+    state.removeProperty (StateIds::currentPreset, nullptr);
+    state.removeProperty (StateIds::stfuOnPresetChange, nullptr);
+    return state;
+}
+
+void PresetManager::syncWithRestoredState()
+{
+    // "currentPreset" is left as the project stored it, even when it names a preset this machine lacks.
+    const auto name = parameters.state.getProperty (StateIds::currentPreset).toString();
+    currentIndex = name.isEmpty() ? 0 : juce::jmax (0, indexOf (name));
+    modified = false;
+    notifyPresetStateChanged();
+}
+
+//==============================================================================
+void PresetManager::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree == parameters.state && isBookkeepingRootProperty (property))
+        return;
+
+    noteEdit();
+}
+
+void PresetManager::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&)
+{
+    noteEdit();
+}
+
+void PresetManager::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int)
+{
+    noteEdit();
+}
+
+void PresetManager::noteEdit()
+{
+    if (loading || modified)
+        return;
+
+    modified = true;
+    notifyPresetStateChanged();
+}
+
+void PresetManager::notifyPresetStateChanged()
+{
+    if (onPresetStateChanged != nullptr)
+        onPresetStateChanged();
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <vector>
+
+struct PresetEntry
+{
+    juce::String name; // the file name without its extension: renaming the file renames the preset
+    juce::File file;
+    bool isBase = false;
+};
+
+// The user's presets, one file each in the preset folder: lists, loads, saves and renames them, and tracks
+// which one is current and whether the state was edited since. Message thread only.
+class PresetManager : private juce::ValueTree::Listener
+{
+public:
+    explicit PresetManager (juce::AudioProcessorValueTreeState& parameterTree);
+    ~PresetManager() override;
+
+    // Set by the processor: replaces the whole state with a preset's tree. Loading does nothing while empty.
+    std::function<void (const juce::ValueTree&)> onApplyState;
+
+    // Called whenever the list, the current index or the modified flag may have changed.
+    std::function<void()> onPresetStateChanged;
+
+    void refresh();
+
+    // Watches the state tree for edits. Called again after every state replacement, which moves the tree.
+    void attachToState();
+    void detachFromState();
+
+    juce::StringArray getPresetNames() const;
+    int getNumPresets() const { return (int) presets.size(); }
+    const PresetEntry& getPreset (int index) const;
+    int getCurrentIndex() const { return currentIndex; }
+    bool isModified() const { return modified; }
+    int indexOf (const juce::String& name) const;
+
+    void loadPreset (int index);
+    void savePreset (const juce::String& name);
+    void renamePreset (int index, const juce::String& name);
+    void setCurrentPreset (int index);
+
+    // A name no preset other than the one at excludedIndex uses, and whose file does not exist yet.
+    juce::String makeUniqueName (const juce::String& base, int excludedIndex) const;
+
+    // The state to store in a preset: the current state without the view and bookkeeping properties.
+    juce::ValueTree createPresetState() const;
+
+    // After a host restore: select the preset the restored state names (or the first one) without touching
+    // the state, clear the modified flag and notify.
+    void syncWithRestoredState();
+
+    // What the user typed, made a file name: trimmed, illegal characters removed. Empty when nothing is left.
+    static juce::String cleanPresetName (const juce::String& name);
+
+    static juce::File getPresetFolder();
+    static juce::File getPresetFile (const juce::String& name);
+    static juce::ValueTree readPresetFile (const juce::File& file, bool& isBase);
+    static bool writePresetFile (const juce::File& file, const juce::ValueTree& state, bool isBase);
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override;
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override;
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override {}
+    void valueTreeParentChanged (juce::ValueTree&) override {}
+    void valueTreeRedirected (juce::ValueTree&) override {}
+
+    void noteEdit();
+    void notifyPresetStateChanged();
+    bool isNameTaken (const juce::String& name, int excludedIndex) const;
+
+    juce::AudioProcessorValueTreeState& parameters;
+    std::vector<PresetEntry> presets;
+    int currentIndex = 0;
+    bool modified = false;
+    bool loading = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
+};

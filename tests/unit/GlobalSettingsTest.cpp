@@ -1,0 +1,104 @@
+#include "presets/GlobalSettings.h"
+#include "presets/PresetManager.h"
+#include "presets/StorageLocations.h"
+#include "platform/Platform.h"
+#include "tests/support/TemporaryPresetFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    class GlobalSettings : public ::testing::Test
+    {
+    protected:
+        ScopedPresetFolder presetFolder;
+
+        juce::File settingsFile() const { return presetFolder.folder().getChildFile ("Vantaro.settings"); }
+
+        void writeRawSettings (std::initializer_list<std::pair<const char*, const char*>> values)
+        {
+            juce::XmlElement root ("PROPERTIES");
+            for (const auto& [name, val] : values)
+            {
+                auto* e = root.createNewChildElement ("VALUE");
+                e->setAttribute ("name", name);
+                e->setAttribute ("val", val);
+            }
+            ASSERT_TRUE (root.writeTo (settingsFile()));
+        }
+    };
+}
+
+TEST_F (GlobalSettings, WithoutAFileEveryKeyReadsItsDefaultAndNothingIsWritten)
+{
+    EXPECT_DOUBLE_EQ (readWindowSizeGlobal(), 100.0);
+    EXPECT_TRUE (readStfuOnLoadGlobal());
+    EXPECT_FALSE (settingsFile().exists());
+}
+
+TEST_F (GlobalSettings, StoredFlagIsTrueOnlyWhenItReadsAsANonZeroNumber)
+{
+    const struct { const char* stored; bool expected; } cases[] = {
+        { "0", false }, { "1", true }, { "2", true }, { "true", false }, { "", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        writeRawSettings ({ { SettingsKeys::stfuOnLoadGlobal, c.stored } });
+        EXPECT_EQ (readStfuOnLoadGlobal(), c.expected) << "stored \"" << c.stored << "\"";
+    }
+}
+
+TEST_F (GlobalSettings, WritingLandsBesideThePresetsAndKeepsOtherKeys)
+{
+    writeRawSettings ({ { "someoneElsesKey", "keep me" }, { SettingsKeys::windowSizeGlobal, "80.0" } });
+    ASSERT_DOUBLE_EQ (readWindowSizeGlobal(), 80.0);
+
+    ASSERT_TRUE (writeGlobalSettings (125.0, false));
+
+    EXPECT_DOUBLE_EQ (readWindowSizeGlobal(), 125.0);
+    EXPECT_FALSE (readStfuOnLoadGlobal());
+
+    const auto xml = juce::XmlDocument::parse (settingsFile());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PROPERTIES");
+    const auto* other = xml->getChildByAttribute ("name", "someoneElsesKey");
+    ASSERT_NE (other, nullptr);
+    EXPECT_EQ (other->getStringAttribute ("val"), "keep me");
+    EXPECT_EQ (xml->getChildByAttribute ("name", SettingsKeys::stfuOnLoadGlobal)->getStringAttribute ("val"), "0");
+
+    // The write went through a temporary that was renamed into place: nothing else is left in the folder.
+    EXPECT_EQ (presetFolder.folder().findChildFiles (juce::File::findFiles, false).size(), 1);
+}
+
+TEST_F (GlobalSettings, FirstWriteCreatesTheFileInTheFolderTheVariableNames)
+{
+    const auto nested = presetFolder.folder().getChildFile ("not/yet/there");
+    setTestEnvironmentVariable (StorageLocations::presetDirVariable, nested.getFullPathName());
+
+    ASSERT_TRUE (writeGlobalSettings (150.0, true));
+
+    EXPECT_TRUE (nested.getChildFile ("Vantaro.settings").existsAsFile());
+    EXPECT_EQ (getSettingsFolder(), nested);
+}
+
+TEST (StorageLocations, AnEmptyOrMissingVariableMeansTheUsersApplicationDataFolder)
+{
+    // Only paths are compared here: nothing may be created in the real user folder.
+    const auto vendorFolder = platform::getRoamingAppDataFolder().getChildFile ("Drusk").getChildFile ("Vantaro");
+    const auto previous = juce::SystemStats::getEnvironmentVariable (StorageLocations::presetDirVariable, {});
+
+    for (const auto unset : { false, true })
+    {
+        if (unset)
+            unsetTestEnvironmentVariable (StorageLocations::presetDirVariable);
+        else
+            setTestEnvironmentVariable (StorageLocations::presetDirVariable, "");
+
+        EXPECT_EQ (getSettingsFolder(), vendorFolder) << (unset ? "unset" : "empty");
+        EXPECT_EQ (getGlobalSettingsFile(), vendorFolder.getChildFile ("Vantaro.settings"));
+        EXPECT_EQ (PresetManager::getPresetFolder(), vendorFolder.getChildFile ("Presets")) << (unset ? "unset" : "empty");
+    }
+
+    setTestEnvironmentVariable (StorageLocations::presetDirVariable, previous);
+}

@@ -1,0 +1,233 @@
+#include "presets/GlobalSettings.h"
+#include "processor/StateIds.h"
+#include "processor/VantaroAudioProcessor.h"
+#include "tests/support/StateContent.h"
+#include "tests/support/TemporaryPresetFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::MemoryBlock chunkOf (VantaroAudioProcessor& processor)
+    {
+        juce::MemoryBlock chunk;
+        processor.getStateInformation (chunk);
+        return chunk;
+    }
+
+    void restore (VantaroAudioProcessor& processor, const juce::MemoryBlock& chunk)
+    {
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    }
+
+    juce::MemoryBlock chunkFromXml (const juce::XmlElement& xml)
+    {
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (xml, chunk);
+        return chunk;
+    }
+
+    juce::String stateText (VantaroAudioProcessor& processor)
+    {
+        return processor.apvts.copyState().toXmlString();
+    }
+
+    // A processor whose whole state differs from a fresh one: every parameter, all assignments, all steps and
+    // both root properties the host project carries.
+    void configure (VantaroAudioProcessor& processor)
+    {
+        setEveryParameterAwayFromDefault (processor);
+        writeEveryAssignment (processor.apvts.state);
+        writeEveryRandomStep (processor.apvts.state);
+        processor.apvts.state.setProperty (StateIds::currentPreset, "Somewhere Else", nullptr);
+        processor.apvts.state.setProperty (StateIds::uiScalePercent, 137.5, nullptr);
+    }
+
+    class StatePersistence : public ::testing::Test
+    {
+    protected:
+        ScopedPresetFolder presetFolder;
+        VantaroAudioProcessor source;
+        VantaroAudioProcessor target;
+
+        void editThroughUndo (VantaroAudioProcessor& processor)
+        {
+            processor.apvts.state.getChildWithProperty ("id", "size").setProperty ("value", 500.0f, &processor.undoManager);
+            ASSERT_TRUE (processor.undoManager.canUndo());
+        }
+    };
+}
+
+TEST_F (StatePersistence, HostChunkRoundTripReproducesTheWholeState)
+{
+    configure (source);
+    const auto expectedParameters = readEveryParameter (source);
+    const auto chunk = chunkOf (source);
+
+    // The framework's binary XML wrapper: magic "VC2!", length, single-line XML of the "PARAMETERS" tree, zero.
+    ASSERT_GT (chunk.getSize(), 9u);
+    const auto* bytes = static_cast<const char*> (chunk.getData());
+    EXPECT_EQ (juce::String (bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) chunk.getSize() - 9);
+    EXPECT_EQ (bytes[chunk.getSize() - 1], 0);
+    const auto text = juce::String::fromUTF8 (bytes + 8);
+    EXPECT_TRUE (text.startsWith ("<?xml")) << text.substring (0, 40);
+    EXPECT_TRUE (text.contains ("<PARAMETERS "));
+
+    restore (target, chunk);
+
+    EXPECT_EQ (readEveryParameter (target), expectedParameters);
+    EXPECT_EQ (describeModulationContent (target.apvts.state), describeModulationContent (source.apvts.state));
+    EXPECT_EQ (target.apvts.state[StateIds::currentPreset].toString(), "Somewhere Else");
+    EXPECT_DOUBLE_EQ ((double) target.apvts.state[StateIds::uiScalePercent], 137.5);
+    EXPECT_EQ ((int) target.apvts.state[StateIds::stateVersion], 1);
+}
+
+TEST_F (StatePersistence, MalformedChunksLeaveTheStateExactlyAsItWas)
+{
+    configure (target);
+    const auto before = stateText (target);
+    const auto valid = chunkOf (source);
+
+    auto withBytes = [&valid] (size_t offset, std::initializer_list<juce::uint8> replacement)
+    {
+        auto chunk = valid;
+        for (auto byte : replacement)
+            static_cast<juce::uint8*> (chunk.getData())[offset++] = byte;
+        return chunk;
+    };
+
+    juce::MemoryBlock garbage (4096);
+    juce::Random random (1234);
+    for (size_t i = 0; i < garbage.getSize(); ++i)
+        garbage[i] = (char) random.nextInt (256);
+
+    juce::XmlElement otherPlugin ("OTHER_PLUGIN_STATE");
+    otherPlugin.createNewChildElement ("PARAM")->setAttribute ("id", "size");
+
+    const struct { const char* name; juce::MemoryBlock chunk; } cases[] = {
+        { "empty", {} },
+        { "8 bytes", juce::MemoryBlock (valid.getData(), 8) },
+        { "wrong magic", withBytes (0, { 'V', 'C', '3', '!' }) },
+        { "length 0", withBytes (4, { 0, 0, 0, 0 }) },
+        { "length with top bit", withBytes (4, { 0x10, 0, 0, 0x80 }) },
+        { "truncated XML", juce::MemoryBlock (valid.getData(), valid.getSize() / 2) },
+        { "another root tag", chunkFromXml (otherPlugin) },
+        { "random garbage", garbage },
+    };
+
+    for (const auto& c : cases)
+    {
+        restore (target, c.chunk);
+        EXPECT_EQ (stateText (target), before) << c.name;
+    }
+
+    target.setStateInformation (nullptr, 0);
+    EXPECT_EQ (stateText (target), before) << "null data";
+}
+
+TEST_F (StatePersistence, LowerCaseRootIsAcceptedAndTheLiveTreeKeepsItsType)
+{
+    configure (source);
+    auto xml = source.apvts.copyState().createXml();
+    xml->setTagName ("parameters");
+
+    restore (target, chunkFromXml (*xml));
+
+    EXPECT_EQ (readEveryParameter (target), readEveryParameter (source));
+    EXPECT_TRUE (target.apvts.state.hasType (StateIds::parameters));
+    EXPECT_TRUE (stateText (target).contains ("<PARAMETERS "));
+}
+
+TEST_F (StatePersistence, AnyStoredVersionComesBackAsOne)
+{
+    const struct { const char* name; juce::var version; } cases[] = {
+        { "missing", juce::var() }, { "7", 7 }, { "0", 0 }, { "text", "one" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto state = source.apvts.copyState();
+        if (c.version.isVoid())
+            state.removeProperty (StateIds::stateVersion, nullptr);
+        else
+            state.setProperty (StateIds::stateVersion, c.version, nullptr);
+
+        restore (target, chunkFromXml (*state.createXml()));
+
+        EXPECT_TRUE (target.apvts.state[StateIds::stateVersion].isInt()) << c.name;
+        EXPECT_EQ ((int) target.apvts.state[StateIds::stateVersion], 1) << c.name;
+    }
+}
+
+TEST_F (StatePersistence, OnlyAPresetLoadRequestsAClearAndItKeepsTheEditorScale)
+{
+    writeGlobalSettings (100.0, true);
+    configure (source);
+    target.apvts.state.setProperty (StateIds::uiScalePercent, 150.0, nullptr);
+
+    // A host restore takes the chunk's scale and never clears the memory.
+    editThroughUndo (target);
+    restore (target, chunkOf (source));
+    EXPECT_FALSE (target.clearRequested.load());
+    EXPECT_DOUBLE_EQ ((double) target.apvts.state[StateIds::uiScalePercent], 137.5);
+    EXPECT_FALSE (target.undoManager.canUndo());
+
+    // A preset load keeps the scale the editor has now, even against a preset file that carries one.
+    target.apvts.state.setProperty (StateIds::uiScalePercent, 150.0, nullptr);
+    auto presetState = source.apvts.copyState();
+    presetState.setProperty (StateIds::uiScalePercent, 80.0, nullptr);
+    PresetManager::writePresetFile (PresetManager::getPresetFile ("Scaled"), presetState, false);
+    target.presetManager.refresh();
+
+    editThroughUndo (target);
+    target.presetManager.loadPreset (target.presetManager.indexOf ("Scaled"));
+
+    EXPECT_TRUE (target.clearRequested.load());
+    EXPECT_DOUBLE_EQ ((double) target.apvts.state[StateIds::uiScalePercent], 150.0);
+    EXPECT_FALSE (target.undoManager.canUndo());
+    EXPECT_EQ (readEveryParameter (target), readEveryParameter (source));
+    EXPECT_EQ (describeModulationContent (target.apvts.state), describeModulationContent (source.apvts.state));
+}
+
+TEST_F (StatePersistence, PresetLoadLeavesTheMemoryAloneWhenTheSettingIsOff)
+{
+    writeGlobalSettings (100.0, false);
+    target.presetManager.savePreset ("Quiet");
+
+    target.presetManager.loadPreset (target.presetManager.indexOf ("Quiet"));
+
+    EXPECT_FALSE (target.clearRequested.load());
+    EXPECT_FALSE (target.apvts.state.hasProperty (StateIds::uiScalePercent)); // no scale before, none after
+}
+
+TEST_F (StatePersistence, RestoreSelectsTheNamedPresetWithoutRewritingTheName)
+{
+    target.presetManager.savePreset ("Echo");
+    target.presetManager.savePreset ("Dust");
+    const auto echo = target.presetManager.indexOf ("Echo");
+    ASSERT_GT (echo, 0);
+
+    const struct { const char* stored; int expectedIndex; } cases[] = {
+        { "echo", echo }, // names compare ignoring case
+        { "Gone", 0 },    // a preset this machine does not have
+        { "", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        source.apvts.state.setProperty (StateIds::currentPreset, c.stored, nullptr);
+        target.apvts.state.getChildWithProperty ("id", "size").setProperty ("value", 700.0f, nullptr);
+        ASSERT_TRUE (target.presetManager.isModified());
+
+        int notifications = 0;
+        target.presetManager.onPresetStateChanged = [&notifications] { ++notifications; };
+        restore (target, chunkOf (source));
+        target.presetManager.onPresetStateChanged = nullptr;
+
+        EXPECT_EQ (target.presetManager.getCurrentIndex(), c.expectedIndex) << c.stored;
+        EXPECT_EQ (target.apvts.state[StateIds::currentPreset].toString(), c.stored) << c.stored;
+        EXPECT_FALSE (target.presetManager.isModified()) << c.stored;
+        EXPECT_EQ (notifications, 1) << c.stored;
+    }
+}
