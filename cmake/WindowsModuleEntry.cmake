@@ -24,3 +24,7 @@ set(VANTARO_RC_NUMERIC_VERSION "${CMAKE_MATCH_1},${CMAKE_MATCH_2},${CMAKE_MATCH_
 
 configure_file("${CMAKE_SOURCE_DIR}/cmake/windows/VersionInfo.rc.in" "${CMAKE_CURRENT_BINARY_DIR}/VersionInfo.rc" @ONLY)
 target_sources(Vantaro_VST3 PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/VersionInfo.rc")
+
+# Shipped without its symbol table and the runtime libraries' debug sections: nothing on Windows reads them
+# (mingw writes no PDB), and they double the module's size.
+target_link_options(Vantaro_VST3 PRIVATE -s)
