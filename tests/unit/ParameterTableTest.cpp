@@ -83,7 +83,10 @@ namespace
             EXPECT_EQ (parameter->getVersionHint(), 1);
             EXPECT_FLOAT_EQ (parameter->getNormalisableRange().start, start);
             EXPECT_FLOAT_EQ (parameter->getNormalisableRange().end, end);
-            EXPECT_EQ (processor.apvts.getRawParameterValue (id)->load(), defaultValue) << "exact float default";
+            if (auto* floatParameter = dynamic_cast<juce::AudioParameterFloat*> (parameter))
+                EXPECT_EQ (floatParameter->get(), defaultValue) << "the float nearest the decimal default";
+            else
+                EXPECT_EQ (parameter->convertFrom0to1 (parameter->getDefaultValue()), defaultValue);
             EXPECT_EQ (parameter->getCurrentValueAsText(), defaultText);
             EXPECT_TRUE (parameter->isAutomatable());
         }
