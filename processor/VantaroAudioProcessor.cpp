@@ -1,6 +1,7 @@
 #include "processor/VantaroAudioProcessor.h"
 
 #include "modulation/ModTargets.h"
+#include "processor/BookkeepingProperties.h"
 #include "processor/LfoParameterIds.h"
 #include "processor/ParamIds.h"
 #include "processor/ParameterLayout.h"
@@ -13,13 +14,6 @@ namespace
         ParamIds::size,  ParamIds::density, ParamIds::spray, ParamIds::regen,   ParamIds::blend,          ParamIds::level,
         ParamIds::damp,  ParamIds::drive,   ParamIds::fall,  ParamIds::reverse, ParamIds::contentionMode, ParamIds::feedbackMode,
     };
-
-    // Root properties that describe the view or the bookkeeping, not the sound: changing them is not an edit.
-    bool isExcludedRootProperty (const juce::Identifier& property)
-    {
-        return property == StateIds::uiScalePercent || property == StateIds::currentPreset
-            || property == StateIds::stfuOnPresetChange || property == StateIds::stateVersion;
-    }
 }
 
 //==============================================================================
@@ -152,7 +146,7 @@ void VantaroAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, con
     else if (tree.hasType (StateIds::randomSteps))
         reloadRandomSteps();
 
-    if (tree == apvts.state && isExcludedRootProperty (property))
+    if (tree == apvts.state && isBookkeepingRootProperty (property))
         return;
 
     ++stateChangeCounter;

@@ -163,8 +163,8 @@ TEST_F (PresetLibrary, SavingCleansTheNameKeepsItInTheFolderAndSelectsIt)
         const auto expectedFile = file (juce::String (c.expectedName) + ".vantaro");
         EXPECT_TRUE (expectedFile.existsAsFile()) << "typed \"" << c.typed << "\"";
         EXPECT_EQ (presetFiles().size(), before.size() + 1) << "typed \"" << c.typed << "\"";
-        EXPECT_EQ (library().getPreset (library().getCurrentIndex()).name, c.expectedName);
-        EXPECT_EQ (processor->apvts.state[StateIds::currentPreset].toString(), c.expectedName);
+        EXPECT_EQ (library().getPreset (library().getCurrentIndex()).name, juce::String (c.expectedName));
+        EXPECT_EQ (processor->apvts.state[StateIds::currentPreset].toString(), juce::String (c.expectedName));
         EXPECT_FALSE (library().isModified());
     }
 }
@@ -220,8 +220,8 @@ TEST_F (PresetLibrary, RenamingNeverOverwritesAFile)
         const auto index = library().getCurrentIndex();
         library().renamePreset (index, c.typed);
 
-        EXPECT_EQ (library().getPreset (library().getCurrentIndex()).name, c.expectedName) << c.typed;
-        EXPECT_EQ (processor->apvts.state[StateIds::currentPreset].toString(), c.expectedName) << c.typed;
+        EXPECT_EQ (library().getPreset (library().getCurrentIndex()).name, juce::String (c.expectedName)) << c.typed;
+        EXPECT_EQ (processor->apvts.state[StateIds::currentPreset].toString(), juce::String (c.expectedName)) << c.typed;
         EXPECT_TRUE (file (juce::String (c.expectedName) + ".vantaro").existsAsFile()) << c.typed;
     }
 
