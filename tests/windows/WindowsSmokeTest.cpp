@@ -412,8 +412,14 @@ namespace
         Ptr<Vst::IEditController> controller;
         Ptr<Vst::IConnectionPoint> componentPoint, controllerPoint;
 
-        ~Instance()
+        ~Instance()   // in the order hosts tear a plug-in down
         {
+            if (processor)
+                processor->setProcessing (false);
+
+            if (component)
+                component->setActive (false);
+
             if (componentPoint && controllerPoint)
             {
                 componentPoint->disconnect (controllerPoint.object);
@@ -423,22 +429,15 @@ namespace
             if (controller)
                 controller->terminate();
 
-            if (processor)
-                processor->setProcessing (false);
-
             if (component)
-            {
-                component->setActive (false);
                 component->terminate();
-            }
         }
     };
 
     // Creates the processor and its controller and connects them, as hosts do, then prepares stereo processing.
     bool createInstance (IPluginFactory& factory, Instance& instance, const std::string& name)
     {
-        auto created = factory.createInstance (componentId, Vst::IComponent_iid,
-                                               instance.component.out());
+        auto created = factory.createInstance (componentId, Vst::IComponent_iid, instance.component.out());
         expect (created == kResultOk && instance.component, name + ": the processor component is created");
 
         if (! instance.component)
@@ -454,8 +453,7 @@ namespace
                     && sameId (controllerClass, controllerId),
                 name + ": the component names the controller class");
 
-        created = factory.createInstance (controllerId, Vst::IEditController_iid,
-                                          instance.controller.out());
+        created = factory.createInstance (controllerId, Vst::IEditController_iid, instance.controller.out());
         expect (created == kResultOk && instance.controller, name + ": the edit controller is created");
 
         if (! instance.processor || ! instance.controller)
