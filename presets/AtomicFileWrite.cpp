@@ -2,28 +2,24 @@
 
 bool writeFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
 {
-    const auto folder = target.getParentDirectory();
-    const auto stem = target.getFileName() + "."
-                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + "-";
-    const auto temporary = folder.getNonexistentChildFile (stem, ".tmp", false);
-
-    bool written = false;
+    // The temporary is named explicitly: the framework's default name keeps the target's extension, and a
+    // leftover "x_temp1234.vantaro" would be listed as a preset after a crash.
+    const auto stem = target.getFileName() + "." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + "-";
+    const juce::TemporaryFile temporary (target, target.getParentDirectory().getNonexistentChildFile (stem, ".tmp", false));
 
     {
-        juce::FileOutputStream out (temporary);
+        juce::FileOutputStream out (temporary.getFile());
 
-        if (out.openedOk())
-        {
-            written = write (out);
-            out.flush(); // forces an fsync on POSIX, so the rename never publishes unwritten blocks
-            written = written && out.getStatus().wasOk();
-        }
+        if (! out.openedOk() || ! write (out))
+            return false;
+
+        out.flush(); // forces an fsync on POSIX, so the rename never publishes unwritten blocks
+
+        if (out.getStatus().failed())
+            return false;
     }
 
-    // replaceFileIn renames over an existing target in one step (rename(2), ReplaceFile on Windows).
-    if (written && temporary.replaceFileIn (target))
-        return true;
-
-    temporary.deleteFile();
-    return false;
+    // Renames over the target in one step (rename(2), ReplaceFile on Windows), retrying briefly while another
+    // program holds the target open. The temporary is deleted when this returns, whatever happened.
+    return temporary.overwriteTargetFileWithTemporary();
 }
