@@ -6,7 +6,8 @@
 # is committed: sources, builds and the installed libraries live in git-ignored folders.
 # Safe to run again: installed packages and libraries built from the pinned sources are left alone.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+self=$(readlink -f "$0")
+cd "$(dirname "$self")/.."
 root=$(pwd)
 
 ./scripts/setup.sh
@@ -47,7 +48,7 @@ toolchain="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
 stamp="$deps/.sources"                 # which version of this script built the installed libraries
 
 # This script pins the sources and the build options, so its own hash tells whether the libraries are current.
-pinned=$(sha256sum "$0" | cut -d' ' -f1)
+pinned=$(sha256sum "$self" | cut -d' ' -f1)
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$pinned" ]; then
     exit 0
 fi
