@@ -35,6 +35,11 @@ struct ProcessorTestAccess
         return p.readEngineInputs (values, depths);
     }
 
+    static GrainEngine& engine (VantaroAudioProcessor& p)
+    {
+        return p.engine;
+    }
+
     static const ModSlot& modSlot (const VantaroAudioProcessor& p, int targetIndex, int lfoIndex)
     {
         return p.modRouting[(size_t) targetIndex][(size_t) lfoIndex];

@@ -1,0 +1,135 @@
+#include "modulation/ModMatrix.h"
+#include "modulation/ModSlotIds.h"
+#include "processor/LfoParameterIds.h"
+#include "processor/VantaroAudioProcessor.h"
+#include "tests/support/ProcessorTestAccess.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+// The whole audio callback at the default sound with all four LFOs assigned to all twelve targets, to compare
+// with the engine alone (EngineBenchmark's renderEngine/defaults): the difference is the cost of the
+// parameter snapshot, the LFOs and the modulation. Same signal, block size and settling time.
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    // A processor scans its preset folder and writes "Init" into an empty one: keep that out of the user's.
+    void usePrivatePresetFolder()
+    {
+        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vantaro-benchmark-presets");
+       #if JUCE_WINDOWS
+        _putenv_s ("VANTARO_PRESET_DIR", folder.getFullPathName().toRawUTF8());
+       #else
+        setenv ("VANTARO_PRESET_DIR", folder.getFullPathName().toRawUTF8(), 1);
+       #endif
+    }
+
+    void setParameter (VantaroAudioProcessor& processor, const juce::String& id, float value)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    // Every target gets all four LFOs, bipolar at the default depths. With cancel, the LFOs run a quarter
+    // cycle apart so their sum is zero and the sound stays at the defaults while every modulation step runs;
+    // without it, the LFOs really move all twelve parameters (and with them the grain count).
+    void routeAllLfosToAllTargets (VantaroAudioProcessor& processor, bool cancel)
+    {
+        auto matrix = getOrCreateModMatrix (processor.apvts);
+
+        for (const auto& target : modTargets())
+        {
+            for (int n = 1; n <= numLfos; ++n)
+            {
+                const auto& ids = getModSlotIds (target, n);
+                matrix.setProperty (ids.dir, (int) ModDirection::Bipolar, nullptr);
+                matrix.setProperty (ids.enabled, true, nullptr);
+            }
+        }
+
+        for (int n = 1; n <= numLfos; ++n)
+        {
+            setParameter (processor, lfoRateId (n), cancel ? 0.5f : 0.2f + 0.3f * (float) n);
+            setParameter (processor, lfoPhaseId (n), cancel ? 90.0f * (float) (n - 1) : 0.0f);
+        }
+    }
+
+    void renderProcessor (benchmark::State& state, bool cancel)
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        usePrivatePresetFolder();
+
+        VantaroAudioProcessor processor;
+        routeAllLfosToAllTargets (processor, cancel);
+        auto& engine = ProcessorTestAccess::engine (processor);
+        engine.setRandomSeed (1234); // as the engine benchmark, so both spawn the same grains
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        constexpr int poolBlocks = 64;
+        juce::AudioBuffer<float> pool (2, blockSize * poolBlocks);
+        juce::Random noise (99);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < pool.getNumSamples(); ++i)
+                pool.setSample (ch, i, (noise.nextFloat() * 2.0f - 1.0f) * 0.25f);
+
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        int poolIndex = 0;
+
+        auto renderBlock = [&]
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, pool, ch, poolIndex * blockSize, blockSize);
+
+            poolIndex = (poolIndex + 1) % poolBlocks;
+            processor.processBlock (block, midi);
+        };
+
+        for (int b = 0; b < (int) (10.0 * sampleRate) / blockSize; ++b)
+            renderBlock();
+
+        double grainSamples = 0.0;
+
+        for (auto _ : state)
+        {
+            renderBlock();
+            grainSamples += (double) engine.getActiveGrainCount() * blockSize;
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+        }
+
+        const auto samples = (double) state.iterations() * blockSize;
+        state.counters["realtime"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
+        state.counters["grains"] = grainSamples / juce::jmax (1.0, samples);
+    }
+
+    // The callback's own work without the engine's per-sample loop: the stfu check, the play head, the four
+    // LFOs and the twelve modulated inputs. A block of no samples still does all of it.
+    void processorOverheadPerBlock (benchmark::State& state)
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        usePrivatePresetFolder();
+
+        VantaroAudioProcessor processor;
+        routeAllLfosToAllTargets (processor, false);
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> empty (2, 0);
+        juce::MidiBuffer midi;
+
+        for (auto _ : state)
+        {
+            processor.processBlock (empty, midi);
+            benchmark::ClobberMemory();
+        }
+    }
+}
+
+BENCHMARK (processorOverheadPerBlock)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (renderProcessor, defaultsAllLfosCancelling, true)->Unit (benchmark::kMicrosecond)->MinTime (3.0);
+BENCHMARK_CAPTURE (renderProcessor, defaultsAllLfosMoving, false)->Unit (benchmark::kMicrosecond)->MinTime (3.0);
