@@ -75,9 +75,15 @@ namespace
     }
 }
 
-BENCHMARK_CAPTURE (renderEngine, defaults, defaults())->Unit (benchmark::kMicrosecond)->MinTime (3.0);
-BENCHMARK_CAPTURE (renderEngine, cloud300, cloud (300.0f, 1000.0f, 0))->Unit (benchmark::kMicrosecond)->MinTime (3.0);
+// Five runs of a second each; the median resists the other work a shared machine does meanwhile.
+static void configureEngineRun (benchmark::internal::Benchmark* b)
+{
+    b->Unit (benchmark::kMicrosecond)->MinTime (1.0)->Repetitions (5)->ReportAggregatesOnly (true);
+}
+
+BENCHMARK_CAPTURE (renderEngine, defaults, defaults())->Apply (configureEngineRun);
+BENCHMARK_CAPTURE (renderEngine, cloud300, cloud (300.0f, 1000.0f, 0))->Apply (configureEngineRun);
 // The table fills (512 live grains) only beyond the density parameter's range, which the engine accepts.
-BENCHMARK_CAPTURE (renderEngine, full_limit, cloud (1000.0f, 1000.0f, 0))->Unit (benchmark::kMicrosecond)->MinTime (3.0);
-BENCHMARK_CAPTURE (renderEngine, full_saturate, cloud (1000.0f, 1000.0f, 1))->Unit (benchmark::kMicrosecond)->MinTime (3.0);
-BENCHMARK_CAPTURE (renderEngine, full_fold, cloud (1000.0f, 1000.0f, 2))->Unit (benchmark::kMicrosecond)->MinTime (3.0);
+BENCHMARK_CAPTURE (renderEngine, full_limit, cloud (1000.0f, 1000.0f, 0))->Apply (configureEngineRun);
+BENCHMARK_CAPTURE (renderEngine, full_saturate, cloud (1000.0f, 1000.0f, 1))->Apply (configureEngineRun);
+BENCHMARK_CAPTURE (renderEngine, full_fold, cloud (1000.0f, 1000.0f, 2))->Apply (configureEngineRun);

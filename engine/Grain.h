@@ -19,6 +19,11 @@ struct Grain
     double length = 2.0;     // output samples the grain lasts, at least 2
     float gainLeft = 0.0f;
     float gainRight = 0.0f;
+
+    // Bookkeeping for block-wise rendering: ticks until the grain ends (ceil (length) - age), and the sample of
+    // the current block at which it was spawned (0 for grains older than the block).
+    int ticksLeft = 0;
+    int startSample = 0;
 };
 
 struct GrainSpawnInputs
@@ -37,34 +42,30 @@ struct GrainOutput
     bool alive = false;
 };
 
-// Places one grain behind the write head and appends it to the table. A full table drops the spawn without
-// drawing any random number, so the generator's sequence depends only on the spawns that happen.
-inline void spawnGrain (Grain* grains, int& liveCount, const MemoryBuffer& memory, juce::Random& random,
+// Places a grain behind the write head: draws two placement numbers, one for the direction and, unless mono,
+// one for the pan, in that order.
+inline void placeGrain (Grain& g, juce::int64 writePosition, int memoryLength, juce::Random& random,
                         double sampleRate, const GrainSpawnInputs& in)
 {
-    if (liveCount >= maxGrains)
-        return;
-
-    const auto memoryLength = (double) memory.length;
+    const auto length = (double) memoryLength;
     const auto sizeSamples = (double) in.size * 0.001 * sampleRate;
-    const auto grainLength = sizeSamples < 2.0 ? 2.0 : juce::jmin (memoryLength * 0.5, sizeSamples);
+    const auto grainLength = sizeSamples < 2.0 ? 2.0 : juce::jmin (length * 0.5, sizeSamples);
     const auto ratio = std::pow (2.0, (double) in.fall * 24.0 / 12.0);
 
     // A forward grain covers ratio x grainLength of memory and must end at least 4 samples behind the head.
     const auto span = ratio * grainLength + 4.0;
-    const auto farthest = juce::jmax (memoryLength - grainLength - 4.0, span + 1.0) - span;
+    const auto farthest = juce::jmax (length - grainLength - 4.0, span + 1.0) - span;
     const auto guard = juce::jmin (juce::jmax (0.02 * sampleRate, 0.2 * grainLength), farthest);
 
     const auto u1 = random.nextDouble();
     const auto u2 = random.nextDouble();
     const auto offset = span + u1 * guard + u2 * (double) in.spray * (farthest - guard);
-    const auto start = (double) memory.writePosition - offset;
+    const auto start = (double) writePosition - offset;
 
     const auto u3 = random.nextFloat();
     const auto reversed = in.reverse > u3;
     const auto pan = in.mono ? 0.5f : random.nextFloat();
 
-    auto& g = grains[liveCount++];
     g.length = juce::jmax (grainLength, 2.0);
     g.rate = juce::jmax (ratio, 0.001);
     g.reverse = reversed;
@@ -72,6 +73,19 @@ inline void spawnGrain (Grain* grains, int& liveCount, const MemoryBuffer& memor
     g.position = reversed ? start + g.rate * g.length : start;
     g.gainLeft = std::cos (pan * 1.5707964f);
     g.gainRight = std::sin (pan * 1.5707964f);
+    g.ticksLeft = (int) std::ceil (g.length);
+    g.startSample = 0;
+}
+
+// Appends one grain to the table. A full table drops the spawn without drawing any random number, so the
+// generator's sequence depends only on the spawns that happen.
+inline void spawnGrain (Grain* grains, int& liveCount, const MemoryBuffer& memory, juce::Random& random,
+                        double sampleRate, const GrainSpawnInputs& in)
+{
+    if (liveCount >= maxGrains)
+        return;
+
+    placeGrain (grains[liveCount++], memory.writePosition, memory.length, random, sampleRate, in);
 }
 
 // One output sample of a grain: the mono sum of the memory at its position, windowed and panned.
@@ -97,6 +111,7 @@ inline GrainOutput tickGrain (Grain& g, const MemoryBuffer& memory, const float*
 
     g.position += g.reverse ? -g.rate : g.rate;
     g.age += 1.0;
+    --g.ticksLeft;
 
     return { s * g.gainLeft, s * g.gainRight, g.length > g.age };
 }

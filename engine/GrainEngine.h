@@ -8,6 +8,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <limits>
 
 // The effect's signal processor. Input plus coloured feedback is written into a five-second memory; a cloud of
 // grains reads it back; the grain sum is blended with the dry signal, levelled, limited and clipped.
@@ -46,8 +47,18 @@ private:
     float attackCoefficient = 0.0f;
     float releaseCoefficient = 0.0f;
 
+    // The block is rendered in chunks of this many samples: per-sample controls first, then every grain over
+    // the whole chunk, then the per-sample mix, limiter and feedback.
+    static constexpr int chunkSize = 64;
+
+    void renderChunk (float* left, float* right, int count, bool mono, const EngineParams& params) noexcept;
+    bool tableIsFullAt (int sample) const noexcept;
+    float driveCompensationFor (int feedbackMode, int clipMode, float driveNow) noexcept;
+    float overlapNormFor (float densityNow, float sizeNow) noexcept;
+
     MemoryBuffer memory;
-    std::array<Grain, maxGrains> grains {};
+    // Live grains, plus room for the spawns of one chunk before the finished grains are swept out.
+    std::array<Grain, maxGrains + chunkSize> grains {};
     int activeGrainCount = 0;
     juce::Random random;
     double sampleRate = 44100.0;
@@ -71,6 +82,27 @@ private:
     Smoother reverse { 0.15f };
 
     const float* window = nullptr;
+    const float* windowPairs = nullptr;
+
+    // Per-chunk scratch: the smoothed controls of each sample and the grain sums.
+    struct ChunkControls
+    {
+        float blend[chunkSize], damp[chunkSize], drive[chunkSize], loopGain[chunkSize], retention[chunkSize],
+            levelGain[chunkSize], norm[chunkSize];
+    };
+
+    ChunkControls controls {};
+    alignas (16) float sumLeft[chunkSize] {};
+    alignas (16) float sumRight[chunkSize] {};
+    std::array<int, maxGrains + chunkSize> slowGrains {};
+
+    // Values computed only when their inputs change.
+    float compensationDrive = std::numeric_limits<float>::quiet_NaN();
+    int compensationModes = -1;
+    float compensation = 1.0f;
+    float normDensity = std::numeric_limits<float>::quiet_NaN();
+    float normSize = std::numeric_limits<float>::quiet_NaN();
+    float norm = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GrainEngine)
 };

@@ -6,3 +6,7 @@
 inline constexpr int grainWindowIntervals = 1024;
 
 const float* grainWindow() noexcept;
+
+// The same table as (value, slope to the next entry) pairs, 1025 of them (the last slope is 0), so that an
+// interpolated lookup is one 8-byte load. window[j] + slope[j] x t equals the interpolation on grainWindow().
+const float* grainWindowPairs() noexcept;

@@ -400,7 +400,10 @@ namespace
                     {
                         const auto d = std::abs ((double) a.getSample (ch, i) - (double) b.getSample (ch, i));
                         if (d > difference.worst)
+                        {
                             difference = { d, position + i };
+                            if (getenv ("VANTARO_TRACE")) printf ("worst %g at %lld\n", d, (long long) (position + i));
+                        }
                     }
 
                 done += count;
@@ -415,7 +418,7 @@ namespace
     }
 
     using P = EngineParams;
-    constexpr double tolerance = 2.0e-5;
+    constexpr double tolerance = 5.0e-6;
 }
 
 TEST (EngineReference, StereoSceneWithEveryModeMatchesThePlainRendering)
@@ -448,11 +451,14 @@ TEST (EngineReference, ShortGrainsAtALowRateAndAMonoEngineMatchThePlainRendering
     // the same block has just written.
     const std::vector<Segment> segments {
         { with ({ { &P::size, 25.0f }, { &P::density, 300.0f }, { &P::fall, -1.0f }, { &P::reverse, 0.5f },
-                  { &P::spray, 0.0f }, { &P::regen, 1.0f } }, 2, 0), 20000, 256 },
+                  { &P::spray, 0.0f }, { &P::regen, 0.6f } }, 2, 0), 20000, 256 },
         { with ({ { &P::size, 30.0f }, { &P::density, 150.0f }, { &P::fall, 0.7f }, { &P::reverse, 0.2f } }, 0, 1),
           20000, 100 },
     };
 
-    EXPECT_LE (renderBoth (4000.0, 2, segments).worst, tolerance);
-    EXPECT_LE (renderBoth (4000.0, 1, segments).worst, tolerance);
+    for (const auto channels : { 2, 1 })
+    {
+        const auto difference = renderBoth (4000.0, channels, segments);
+        EXPECT_LE (difference.worst, tolerance) << channels << " channels, at sample " << difference.at;
+    }
 }

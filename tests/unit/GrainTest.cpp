@@ -20,7 +20,7 @@ namespace
         void SetUp() override
         {
             memory.prepare (2, 5.0, sampleRate);
-            memory.writePosition = head;
+            memory.seek (head);
         }
 
         Grain spawnOne (GrainSpawnInputs in)
@@ -131,7 +131,7 @@ TEST (GrainTick, AGrainPlaysCeilLengthSamplesOfTheWindowedMonoSum)
     for (int i = 0; i < memory.length + MemoryBuffer::mirrorLength; ++i)
         memory.channel0[i] = 1.0f;
 
-    memory.writePosition = 4000;
+    memory.seek (4000);
 
     for (const auto length : { 2.0, 10.0, 10.25, 100.5 })
     {
