@@ -162,13 +162,22 @@ namespace
         return signal;
     }
 
-    juce::String presetWith (const juce::String& rootTag, const juce::String& paramId, const juce::String& value)
+    juce::String presetWith (const juce::String& rootTag, const juce::String& paramId, const juce::String& value,
+                             const juce::StringPairArray& modMatrix = {})
     {
         juce::XmlElement root (rootTag);
         auto* state = root.createNewChildElement (StateIds::parameters.toString());
         auto* entry = state->createNewChildElement ("PARAM");
         entry->setAttribute ("id", paramId);
         entry->setAttribute ("value", value);
+
+        if (modMatrix.size() > 0)
+        {
+            auto* matrix = state->createNewChildElement (StateIds::modMatrix.toString());
+            for (const auto& key : modMatrix.getAllKeys())
+                matrix->setAttribute (key, modMatrix[key]);
+        }
+
         return root.toString();
     }
 
@@ -248,4 +257,29 @@ TEST_F (RenderTool, RendersInputAndTailWithThePresetAndOverridesApplied)
     for (int c = 0; c < 2; ++c)
         for (int i = 1200; i < in.getNumSamples(); ++i)
             ASSERT_EQ (out.getSample (c, i), in.getSample (0, i)) << "channel " << c << " sample " << i;
+}
+
+TEST_F (RenderTool, APresetsModulationAssignmentsAreHeard)
+{
+    // The same dry preset, but with LFO 1 pushing blend up: the output must leave the input.
+    juce::StringPairArray modulation;
+    modulation.set ("blend_lfo1_enabled", "1");
+    modulation.set ("blend_lfo1_depth", "1.0");
+    modulation.set ("blend_lfo1_dir", "0");
+
+    const auto presetFile = preset ("moving.vantaro",
+                                    presetWith (PresetFileFormat::rootTag, "blend", "0.0", modulation));
+    const auto run = runTool ({ input.getFullPathName(), output.getFullPathName(), "--preset", presetFile,
+                                "--tail", "0" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto in = readWav (input);
+    const auto out = readWav (output);
+    ASSERT_EQ (out.getNumSamples(), in.getNumSamples());
+
+    double difference = 0.0;
+    for (int i = 1200; i < in.getNumSamples(); ++i)
+        difference += std::abs (out.getSample (0, i) - in.getSample (0, i));
+
+    EXPECT_GT (difference / in.getNumSamples(), 0.005);
 }

@@ -26,9 +26,12 @@ namespace
     const juce::Identifier paramEntryId { "id" };
     const juce::Identifier paramEntryValue { "value" };
 
+    // Where the framework's VST3 hosting keeps the plug-in's own state chunk inside the host-side state.
+    const char* hostedComponentState = "IComponent";
+
     const char* usage =
         "usage: vantaro-render <input.wav> <output.wav> [options]\n"
-        "  --preset <file.vantaro>  apply the preset's parameter values first\n"
+        "  --preset <file.vantaro>  start from the preset: parameters, modulation assignments, random steps\n"
         "  --set <id>=<value>       set one parameter by ID, in its own units (repeatable; after the preset)\n"
         "                           e.g. --set size=500 --set contentionMode=fold --set lfo1Sync=on\n"
         "  --bpm <tempo>            host tempo for synced LFOs (default 120)\n"
@@ -47,6 +50,12 @@ namespace
         int index;          // host order
         float normalised;
         juce::String origin; // for messages
+    };
+
+    struct Settings
+    {
+        std::unique_ptr<juce::XmlElement> presetState; // the preset's whole state tree, when one was given
+        juce::Array<Setting> values;                   // the preset's parameter values, then the overrides
     };
 
     struct Options
@@ -136,7 +145,7 @@ namespace
         return { parameter->getParameterIndex(), *normalised, origin };
     }
 
-    void readPreset (const ParameterCatalogue& catalogue, const juce::File& file, juce::Array<Setting>& settings)
+    void readPreset (const ParameterCatalogue& catalogue, const juce::File& file, Settings& settings)
     {
         const auto name = file.getFileName();
 
@@ -153,21 +162,17 @@ namespace
         if (state == nullptr)
             throw Failure { name + " holds no " + StateIds::parameters.toString() + " state" };
 
+        // The plug-in would quietly clamp or skip a bad value: say so instead.
         for (const auto* entry : state->getChildWithTagNameIterator (paramEntryType.toString()))
-            settings.add (settingFor (catalogue, entry->getStringAttribute (paramEntryId),
-                                      entry->getStringAttribute (paramEntryValue), name));
+            settings.values.add (settingFor (catalogue, entry->getStringAttribute (paramEntryId),
+                                             entry->getStringAttribute (paramEntryValue), name));
 
-        // A host reaches the plug-in through its parameters only; these nodes would need the plug-in's own
-        // state loading.
-        for (const auto& node : { StateIds::modMatrix, StateIds::randomSteps })
-            if (const auto* child = state->getChildByName (node); child != nullptr && child->getNumAttributes() > 0)
-                std::cerr << "vantaro-render: note: " << name << ": " << node.toString()
-                          << " is not applied (only parameters are)\n";
+        settings.presetState = std::make_unique<juce::XmlElement> (*state);
     }
 
-    juce::Array<Setting> collectSettings (const ParameterCatalogue& catalogue, const Options& options)
+    Settings collectSettings (const ParameterCatalogue& catalogue, const Options& options)
     {
-        juce::Array<Setting> settings;
+        Settings settings;
 
         if (options.preset != juce::File())
             readPreset (catalogue, options.preset, settings);
@@ -177,8 +182,8 @@ namespace
             if (! set.contains ("="))
                 throw Failure { "--set wants <id>=<value>, not \"" + set + "\"", exitUsage };
 
-            settings.add (settingFor (catalogue, set.upToFirstOccurrenceOf ("=", false, false).trim(),
-                                      set.fromFirstOccurrenceOf ("=", false, false), "--set"));
+            settings.values.add (settingFor (catalogue, set.upToFirstOccurrenceOf ("=", false, false).trim(),
+                                             set.fromFirstOccurrenceOf ("=", false, false), "--set"));
         }
 
         return settings;
@@ -227,6 +232,29 @@ namespace
         return writer;
     }
 
+    // A preset's modulation assignments and random steps are not parameters: they reach the plug-in the way a
+    // DAW restores a project, as the plug-in's state chunk (the binary XML of the preset's state tree) inside
+    // the host-side state.
+    void restorePresetState (juce::AudioPluginInstance& plugin, const juce::XmlElement& presetState)
+    {
+        juce::MemoryBlock hostState;
+        plugin.getStateInformation (hostState);
+        const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        auto* component = wrapper != nullptr ? wrapper->getChildByName (hostedComponentState) : nullptr;
+
+        if (component == nullptr)
+            throw Failure { "the plug-in's state cannot take the preset" };
+
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (presetState, chunk);
+        component->deleteAllTextElements();
+        component->addTextElement (chunk.toBase64Encoding());
+
+        juce::MemoryBlock newState;
+        juce::AudioProcessor::copyXmlToBinary (*wrapper, newState);
+        plugin.setStateInformation (newState.getData(), (int) newState.getSize());
+    }
+
     void applySettings (juce::AudioPluginInstance& plugin, const ParameterCatalogue& catalogue,
                         const juce::Array<Setting>& settings)
     {
@@ -268,7 +296,12 @@ namespace
         if (! plugin->setBusesLayout (layout))
             throw Failure { "the plug-in refused a " + juce::String (reader->numChannels) + "-channel input" };
 
-        applySettings (*plugin, catalogue, settings);
+        // The values go through the parameters as well: that is also how the overrides arrive, and the preset's
+        // values hold even if the plug-in turned the chunk down.
+        if (settings.presetState != nullptr)
+            restorePresetState (*plugin, *settings.presetState);
+
+        applySettings (*plugin, catalogue, settings.values);
 
         TransportPlayHead playHead (options.bpm, sampleRate);
         plugin->setPlayHead (&playHead);
