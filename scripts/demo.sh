@@ -11,3 +11,6 @@ echo
 echo "== Vantaro.vst3 built at $bundle"
 echo
 ./build/release/tools/vantaro-info "$bundle"
+
+echo
+./scripts/render-demo.sh
