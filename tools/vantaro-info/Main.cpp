@@ -59,8 +59,11 @@ namespace
             juce::AudioProcessor::BusesLayout layout;
             layout.inputBuses.add (in);
             layout.outputBuses.add (out);
+            // VST3 has no way to refuse a switched-off bus: hosts use activateBus, which the wrapper must accept,
+            // whatever the processor itself answers.
             print ("  " + describeLayout (in, out).paddedRight (' ', 34)
-                   + (plugin.checkBusesLayoutSupported (layout) ? "accepted" : "refused"));
+                   + (plugin.checkBusesLayoutSupported (layout) ? "accepted" : "refused")
+                   + (in.isDisabled() ? "  (bus switched off by the host; the processor itself refuses it)" : ""));
         }
     }
 }
