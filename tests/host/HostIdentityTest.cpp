@@ -1,6 +1,7 @@
 // The built Vantaro.vst3 as a DAW sees it: scanned through its factory and loaded through the framework's
 // VST3 hosting.
 
+#include "tests/support/BusLayoutCases.h"
 #include "tools/hostkit/FactoryReader.h"
 #include "tools/hostkit/HostedPlugin.h"
 #include "tools/hostkit/ModuleLocation.h"
@@ -23,14 +24,6 @@ namespace
 
         std::unique_ptr<juce::AudioPluginInstance> plugin;
     };
-
-    juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
-    {
-        juce::AudioProcessor::BusesLayout result;
-        result.inputBuses.add (in);
-        result.outputBuses.add (out);
-        return result;
-    }
 }
 
 TEST_F (HostedVantaro, DescribesItselfAsTheVantaroEffectByDrusk)
@@ -78,20 +71,12 @@ TEST_F (HostedVantaro, Publishes45ParametersInHostOrderThenTheWrappersBypass)
 
 TEST_F (HostedVantaro, AcceptsMonoAndStereoLayoutsOnly)
 {
-    using Set = juce::AudioChannelSet;
-    const struct { Set in, out; bool accepted; const char* what; } cases[] = {
-        { Set::mono(), Set::mono(), true, "mono to mono" },
-        { Set::stereo(), Set::stereo(), true, "stereo to stereo" },
-        { Set::mono(), Set::stereo(), true, "mono to stereo" },
-        { Set::stereo(), Set::mono(), false, "stereo to mono" },
-        { Set::create5point1(), Set::create5point1(), false, "5.1" },
-        { Set::stereo(), Set::create5point1(), false, "stereo to 5.1" },
-    };
-    // A disabled input cannot be refused through VST3: hosts switch buses off with activateBus, which the
-    // wrapper must accept. The processor's own answer is checked in the unit tests.
-
-    for (const auto& c : cases)
-        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout (c.in, c.out)), c.accepted) << c.what;
+    // A disabled input cannot be refused through VST3; the processor's own answer is checked in the unit tests.
+    for (const auto& c : busLayoutCases())
+    {
+        if (c.expressibleThroughVst3)
+            EXPECT_EQ (plugin->checkBusesLayoutSupported (makeLayout (c)), c.accepted) << c.what;
+    }
 }
 
 TEST_F (HostedVantaro, ReportsAThirtySecondTailAndNoLatency)

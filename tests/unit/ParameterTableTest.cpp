@@ -2,6 +2,7 @@
 #include "processor/LfoParameterIds.h"
 #include "processor/ParameterLayout.h"
 #include "processor/VantaroAudioProcessor.h"
+#include "tests/support/BusLayoutCases.h"
 
 #include <gtest/gtest.h>
 
@@ -171,24 +172,8 @@ TEST_F (ParameterSet, DivisionChoicesIndexTheBeatTable)
 
 TEST_F (ParameterSet, BusLayoutsAreMonoOrStereoWithAnEnabledInput)
 {
-    using Set = juce::AudioChannelSet;
-    const struct { Set in, out; bool accepted; const char* what; } cases[] = {
-        { Set::mono(), Set::mono(), true, "mono to mono" },
-        { Set::stereo(), Set::stereo(), true, "stereo to stereo" },
-        { Set::mono(), Set::stereo(), true, "mono to stereo" },
-        { Set::stereo(), Set::mono(), false, "stereo to mono" },
-        { Set::disabled(), Set::stereo(), false, "disabled input" },
-        { Set::disabled(), Set::disabled(), false, "nothing at all" },
-        { Set::create5point1(), Set::create5point1(), false, "5.1" },
-    };
-
-    for (const auto& c : cases)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (c.in);
-        layout.outputBuses.add (c.out);
-        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted) << c.what;
-    }
+    for (const auto& c : busLayoutCases())
+        EXPECT_EQ (processor.checkBusesLayoutSupported (makeLayout (c)), c.accepted) << c.what;
 }
 
 TEST_F (ParameterSet, ClipModeIsSetOnlyByItsOwnId)
