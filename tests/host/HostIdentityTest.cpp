@@ -74,8 +74,10 @@ TEST_F (HostedVantaro, AcceptsMonoAndStereoLayoutsOnly)
     // A disabled input cannot be refused through VST3; the processor's own answer is checked in the unit tests.
     for (const auto& c : busLayoutCases())
     {
-        if (c.expressibleThroughVst3)
-            EXPECT_EQ (plugin->checkBusesLayoutSupported (makeLayout (c)), c.accepted) << c.what;
+        if (! c.expressibleThroughVst3)
+            continue;
+
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (makeLayout (c)), c.accepted) << c.what;
     }
 }
 
