@@ -20,6 +20,7 @@ public:
     void reset() noexcept
     {
         channelState = {};
+        oversampler.reset();
         lastDamp = std::numeric_limits<float>::quiet_NaN();
         lastDrive = std::numeric_limits<float>::quiet_NaN();
     }
@@ -50,13 +51,83 @@ public:
         float shaped;
 
         if (shaper.mode == DriveShaper::limit)
-            shaped = state.oversampler.process (filtered, [this] (float v) { return shaper.limitShape (v); });
+            shaped = oversampler.process (channel, filtered, [this] (float v) { return shaper.limitShape (v); });
         else if (shaper.mode == DriveShaper::saturate)
-            shaped = state.oversampler.process (filtered, [this] (float v) { return shaper.saturateShape (v); });
+            shaped = oversampler.process (channel, filtered, [this] (float v) { return shaper.saturateShape (v); });
         else
-            shaped = state.oversampler.process (filtered, [this] (float v) { return shaper.foldShape (v); });
+            shaped = oversampler.process (channel, filtered, [this] (float v) { return shaper.foldShape (v); });
 
         return state.dcBlocker.process (shaped, dcCoefficient) * dampGain;
+    }
+
+    // Both channels of one sample at once; the same result as process (0, left) and process (1, right).
+    void processStereo (float& left, float& right) noexcept
+    {
+#if VANTARO_SHAPER_SSE2
+        left = channelState[0].filter.process (left, filterCoefficient, highpass);
+        right = channelState[1].filter.process (right, filterCoefficient, highpass);
+
+        if (shaper.mode == DriveShaper::limit)
+            oversampler.processStereo (left, right, [this] (__m128 v) { return shaper.limitShape4 (v); });
+        else if (shaper.mode == DriveShaper::saturate)
+            oversampler.processStereo (left, right, [this] (__m128 v) { return shaper.saturateShape4 (v); });
+        else
+            oversampler.processStereo (left, right, [this] (__m128 v) { return shaper.foldShape4 (v); });
+
+        left = channelState[0].dcBlocker.process (left, dcCoefficient) * dampGain;
+        right = channelState[1].dcBlocker.process (right, dcCoefficient) * dampGain;
+#else
+        left = process (0, left);
+        right = process (1, right);
+#endif
+    }
+
+    // A run of at most ShaperOversampler::maxRun samples with one drive and clip mode throughout and damp per
+    // sample, in place: the same results as update and process sample by sample, with the oversampler run
+    // stage by stage over the whole run.
+    void processRun (float* left, float* right, int count, const float* dampValues, float drive, int clipMode,
+                     bool stereo) noexcept
+    {
+#if VANTARO_SHAPER_SSE2
+        float gains[ShaperOversampler::maxRun];
+
+        for (int i = 0; i < count; ++i)
+        {
+            update (dampValues[i], drive, clipMode);
+            left[i] = channelState[0].filter.process (left[i], filterCoefficient, highpass);
+
+            if (stereo)
+                right[i] = channelState[1].filter.process (right[i], filterCoefficient, highpass);
+
+            gains[i] = dampGain;
+        }
+
+        for (int channel = 0; channel < (stereo ? 2 : 1); ++channel)
+        {
+            auto* samples = channel == 0 ? left : right;
+
+            if (shaper.mode == DriveShaper::limit)
+                oversampler.processRun (channel, samples, count, [this] (__m128 v) { return shaper.limitShape4 (v); });
+            else if (shaper.mode == DriveShaper::saturate)
+                oversampler.processRun (channel, samples, count, [this] (__m128 v) { return shaper.saturateShape4 (v); });
+            else
+                oversampler.processRun (channel, samples, count, [this] (__m128 v) { return shaper.foldShape4 (v); });
+
+            auto& dc = channelState[(size_t) channel].dcBlocker;
+
+            for (int i = 0; i < count; ++i)
+                samples[i] = dc.process (samples[i], dcCoefficient) * gains[i];
+        }
+#else
+        for (int i = 0; i < count; ++i)
+        {
+            update (dampValues[i], drive, clipMode);
+            left[i] = process (0, left[i]);
+
+            if (stereo)
+                right[i] = process (1, right[i]);
+        }
+#endif
     }
 
     float getDampGain() const noexcept { return dampGain; }
@@ -69,10 +140,10 @@ private:
     {
         OnePoleDamp filter;
         DcBlocker dcBlocker;
-        ShaperOversampler oversampler;
     };
 
     std::array<ChannelState, 2> channelState {};
+    ShaperOversampler oversampler;
     double sampleRate = 44100.0;
     float lastDamp = std::numeric_limits<float>::quiet_NaN();
     float lastDrive = std::numeric_limits<float>::quiet_NaN();

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+ #include <emmintrin.h>
+ #define VANTARO_DRIVE_SHAPER_SSE2 1
+#endif
+
 // The feedback shaper's three clip modes. drive raises the pre-gain; the normalisation then brings the
 // small-signal gain back to 1, so drive changes the character, not the loudness of quiet feedback.
 struct DriveShaper
@@ -66,4 +71,44 @@ struct DriveShaper
 
         return juce::jlimit (-1.0f, 1.0f, y) * normalisation;
     }
+
+#if VANTARO_DRIVE_SHAPER_SSE2
+    // The same shapes on four values at once, lane by lane with the same operations.
+    __m128 limitShape4 (__m128 x) const noexcept
+    {
+        const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), x);
+        const auto denominator = _mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (_mm_set1_ps (amount), magnitude));
+        return _mm_mul_ps (_mm_div_ps (x, denominator), _mm_set1_ps (normalisation));
+    }
+
+    __m128 saturateShape4 (__m128 x) const noexcept
+    {
+        alignas (16) float v[4];
+        _mm_store_ps (v, x);
+
+        for (auto& value : v)
+            value = saturateShape (value);
+
+        return _mm_load_ps (v);
+    }
+
+    __m128 foldShape4 (__m128 x) const noexcept
+    {
+        const auto one = _mm_set1_ps (1.0f);
+        const auto minusOne = _mm_set1_ps (-1.0f);
+        auto y = _mm_mul_ps (_mm_set1_ps (amount), x);
+
+        auto select = [] (__m128 mask, __m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
+
+        // A lane already within -1..1 is left alone by further passes, as if it had stopped.
+        for (int pass = 0; pass < 4; ++pass)
+        {
+            y = select (_mm_cmpgt_ps (y, one), _mm_sub_ps (_mm_set1_ps (2.0f), y), y);
+            y = select (_mm_cmplt_ps (y, minusOne), _mm_sub_ps (_mm_set1_ps (-2.0f), y), y);
+        }
+
+        y = select (_mm_cmplt_ps (y, minusOne), minusOne, select (_mm_cmplt_ps (one, y), one, y));
+        return _mm_mul_ps (y, _mm_set1_ps (normalisation));
+    }
+#endif
 };

@@ -3,6 +3,7 @@
 #include "engine/FeedbackMode.h"
 #include "engine/GrainSpan.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -136,25 +137,40 @@ void GrainEngine::renderChunk (float* left, float* right, int count, bool mono, 
 {
     const auto blockStart = memory.writePosition;
 
-    // 1. Controls, sample by sample, and the spawns they schedule. Each smoother advances once per sample.
+    // 1. Controls for every sample of the chunk (each smoother advances once per sample; one at rest just
+    //    repeats its target), then the spawns they schedule.
+    auto fill = [count] (Smoother& smoother, float* values)
+    {
+        if (smoother.isSmoothing())
+            for (int i = 0; i < count; ++i)
+                values[i] = smoother.getNextValue();
+        else
+            std::fill (values, values + count, smoother.getTargetValue());
+    };
+
+    auto& c = controls;
+    fill (blend, c.blend);
+    fill (damp, c.damp);
+    fill (drive, c.drive);
+    fill (modeGain, c.modeGain);
+    fill (regen, c.regen);
+    fill (memoryRetention, c.retention);
+    fill (size, c.size);
+    fill (density, c.density);
+    fill (spray, c.spray);
+    fill (fall, c.fall);
+    fill (reverse, c.reverse);
+    fill (levelGain, c.levelGain);
+
     for (int i = 0; i < count; ++i)
     {
-        controls.blend[i] = blend.getNextValue();
-        controls.damp[i] = damp.getNextValue();
-        controls.drive[i] = drive.getNextValue();
-        const auto modeGainNow = modeGain.getNextValue();
-        const auto driveCompensation = driveCompensationFor (params.feedbackMode, params.contentionMode,
-                                                             controls.drive[i]);
-        controls.loopGain[i] = regen.getNextValue() * modeGainNow * driveCompensation;
-        controls.retention[i] = memoryRetention.getNextValue();
-        const auto sizeNow = size.getNextValue();
-        const auto densityNow = density.getNextValue();
-        const auto sprayNow = spray.getNextValue();
-        const auto fallNow = fall.getNextValue();
-        const auto reverseNow = reverse.getNextValue();
-        controls.norm[i] = overlapNormFor (densityNow, sizeNow);
-        controls.levelGain[i] = levelGain.getNextValue();
+        const auto driveCompensation = driveCompensationFor (params.feedbackMode, params.contentionMode, c.drive[i]);
+        c.loopGain[i] = c.regen[i] * c.modeGain[i] * driveCompensation;
+        c.norm[i] = overlapNormFor (c.density[i], c.size[i]);
+    }
 
+    for (int i = 0; i < count; ++i)
+    {
         spawnCountdown -= 1.0;
 
         if (spawnCountdown <= 0.0)
@@ -163,13 +179,13 @@ void GrainEngine::renderChunk (float* left, float* right, int count, bool mono, 
             {
                 auto& g = grains[(size_t) activeGrainCount++];
                 placeGrain (g, blockStart + i, memory.length, random, sampleRate,
-                            { sizeNow, sprayNow, fallNow, reverseNow, mono });
+                            { c.size[i], c.spray[i], c.fall[i], c.reverse[i], mono });
                 g.startSample = i;
             }
 
             // Onsets are spaced by the density period with a uniform jitter of plus or minus 10 %.
             const auto u = random.nextDouble();
-            spawnCountdown += sampleRate / juce::jmax ((double) densityNow, 0.5) * (1.0 + 0.2 * (u - 0.5));
+            spawnCountdown += sampleRate / juce::jmax ((double) c.density[i], 0.5) * (1.0 + 0.2 * (u - 0.5));
         }
     }
 
@@ -196,29 +212,49 @@ void GrainEngine::renderChunk (float* left, float* right, int count, bool mono, 
             slowGrains[(size_t) slowCount++] = g;
     }
 
-    // 3. The per-sample frame: mix, limiter, output, feedback and the memory write.
+    // 3. The per-sample frame: mix, limiter, output, feedback and the memory write. When no grain needs the
+    //    memory written meanwhile and drive holds still, the colour stage runs over the whole chunk first.
+    const auto colourFirst = slowCount == 0
+                          && std::all_of (c.drive, c.drive + count, [&c] (float d) { return d == c.drive[0]; });
+
+    if (colourFirst)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            sumLeft[i] *= c.norm[i];
+            sumRight[i] *= c.norm[i];
+        }
+
+        std::copy (sumLeft, sumLeft + count, feedbackLeft);
+        std::copy (sumRight, sumRight + count, feedbackRight);
+        colour.processRun (feedbackLeft, feedbackRight, count, c.damp, c.drive[0], params.contentionMode, ! mono);
+    }
+
     for (int i = 0; i < count; ++i)
     {
         auto sumL = sumLeft[i];
         auto sumR = sumRight[i];
 
-        for (int s = 0; s < slowCount; ++s)
+        if (! colourFirst)
         {
-            auto& grain = grains[(size_t) slowGrains[(size_t) s]];
-
-            if (grain.startSample <= i && grain.ticksLeft > 0)
+            for (int s = 0; s < slowCount; ++s)
             {
-                const auto out = tickGrain (grain, memory, window);
-                sumL += out.left;
-                sumR += out.right;
+                auto& grain = grains[(size_t) slowGrains[(size_t) s]];
+
+                if (grain.startSample <= i && grain.ticksLeft > 0)
+                {
+                    const auto out = tickGrain (grain, memory, window);
+                    sumL += out.left;
+                    sumR += out.right;
+                }
             }
+
+            sumL *= c.norm[i];
+            sumR *= c.norm[i];
         }
 
-        const auto blendNow = controls.blend[i];
-        const auto gain = controls.levelGain[i];
-        sumL *= controls.norm[i];
-        sumR *= controls.norm[i];
-
+        const auto blendNow = c.blend[i];
+        const auto gain = c.levelGain[i];
         const auto inL = left[i];
         const auto inR = right[i];
 
@@ -226,8 +262,8 @@ void GrainEngine::renderChunk (float* left, float* right, int count, bool mono, 
         auto outR = finiteOrZero (((1.0f - blendNow) * inR + blendNow * sumR) * gain);
 
         const auto peak = juce::jmax (std::abs (outL), std::abs (outR));
-        const auto c = peak > outputEnvelope ? attackCoefficient : releaseCoefficient;
-        outputEnvelope = (1.0f - c) * peak + c * outputEnvelope;
+        const auto coefficient = peak > outputEnvelope ? attackCoefficient : releaseCoefficient;
+        outputEnvelope = (1.0f - coefficient) * peak + coefficient * outputEnvelope;
 
         if (outputEnvelope > limiterThreshold)
         {
@@ -241,12 +277,29 @@ void GrainEngine::renderChunk (float* left, float* right, int count, bool mono, 
         if (! mono)
             right[i] = juce::jlimit (-outputCeiling, outputCeiling, outR);
 
-        // Both channels see the same damp and drive, so one update serves the sample.
-        colour.update (controls.damp[i], controls.drive[i], params.contentionMode);
-        const auto fbL = colour.process (0, sumL) * controls.loopGain[i];
-        const auto fbR = mono ? fbL : colour.process (1, sumR) * controls.loopGain[i];
+        auto fbL = sumL;
+        auto fbR = sumR;
 
-        memory.write (finiteOrZero (fbL + inL), finiteOrZero (fbR + inR), controls.retention[i], ! mono);
+        if (colourFirst)
+        {
+            fbL = feedbackLeft[i];
+            fbR = feedbackRight[i];
+        }
+        else
+        {
+            // Both channels see the same damp and drive, so one update serves the sample.
+            colour.update (c.damp[i], c.drive[i], params.contentionMode);
+
+            if (mono)
+                fbL = colour.process (0, sumL);
+            else
+                colour.processStereo (fbL, fbR);
+        }
+
+        fbL *= c.loopGain[i];
+        fbR = mono ? fbL : fbR * c.loopGain[i];
+
+        memory.write (finiteOrZero (fbL + inL), finiteOrZero (fbR + inR), c.retention[i], ! mono);
     }
 
     // 4. Sweep out the finished grains; the survivors start the next chunk at its first sample.

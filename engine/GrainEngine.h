@@ -49,7 +49,7 @@ private:
 
     // The block is rendered in chunks of this many samples: per-sample controls first, then every grain over
     // the whole chunk, then the per-sample mix, limiter and feedback.
-    static constexpr int chunkSize = 64;
+    static constexpr int chunkSize = ShaperOversampler::maxRun;
 
     void renderChunk (float* left, float* right, int count, bool mono, const EngineParams& params) noexcept;
     bool tableIsFullAt (int sample) const noexcept;
@@ -87,13 +87,16 @@ private:
     // Per-chunk scratch: the smoothed controls of each sample and the grain sums.
     struct ChunkControls
     {
-        float blend[chunkSize], damp[chunkSize], drive[chunkSize], loopGain[chunkSize], retention[chunkSize],
-            levelGain[chunkSize], norm[chunkSize];
+        float blend[chunkSize], damp[chunkSize], drive[chunkSize], modeGain[chunkSize], regen[chunkSize],
+            loopGain[chunkSize], retention[chunkSize], size[chunkSize], density[chunkSize], spray[chunkSize],
+            fall[chunkSize], reverse[chunkSize], levelGain[chunkSize], norm[chunkSize];
     };
 
     ChunkControls controls {};
     alignas (16) float sumLeft[chunkSize] {};
     alignas (16) float sumRight[chunkSize] {};
+    alignas (16) float feedbackLeft[chunkSize] {};
+    alignas (16) float feedbackRight[chunkSize] {};
     std::array<int, maxGrains + chunkSize> slowGrains {};
 
     // Values computed only when their inputs change.

@@ -23,7 +23,8 @@ struct GrainSpanPlan
     int baseIndex = 0;     // base folded onto the storage
 };
 
-// count ticks of g, starting at the block's write position blockStart, in a block of blockLength samples.
+// count ticks of g in a block of blockLength samples that starts at the memory's current write position,
+// blockStart.
 inline GrainSpanPlan planGrainSpan (const Grain& g, int count, juce::int64 blockStart, int blockLength,
                                     const MemoryBuffer& memory) noexcept
 {
@@ -41,7 +42,14 @@ inline GrainSpanPlan planGrainSpan (const Grain& g, int count, juce::int64 block
              && lo + memory.length >= blockStart + blockLength                     // not overwritten during it
              && runLength <= juce::jmin (MemoryBuffer::mirrorLength, memory.length); // readable without wrapping
     plan.base = lo;
-    plan.baseIndex = plan.safe ? memory.indexOf (lo) : 0;
+
+    // A safe run starts less than one memory length behind the head: fold it without a division.
+    if (plan.safe)
+    {
+        const auto k = memory.writeIndex + (int) (lo - blockStart);
+        plan.baseIndex = k < 0 ? k + memory.length : k;
+    }
+
     return plan;
 }
 

@@ -100,7 +100,7 @@ TEST (Oversampler, HalfbandKernelAndChainPassDcAtUnity)
     float y = 0.0f;
 
     for (int i = 0; i < 64; ++i)
-        y = oversampler.process (1.0f, [] (float v) { return v; });
+        y = oversampler.process (0, 1.0f, [] (float v) { return v; });
 
     EXPECT_NEAR (y, 1.0f, 5.0e-4f);
 }
@@ -139,4 +139,111 @@ TEST (ColorStageLifecycle, AResetRecomputesEvenForUnchangedSettings)
     stage.reset();
     stage.update (-0.5f, 0.2f, 1);
     EXPECT_LT (stage.getFilterCoefficient(), at48k);
+}
+
+TEST (ColorStageLifecycle, StereoProcessingEqualsTwoSingleChannelsAcrossMonoStretches)
+{
+    for (const auto mode : { 0, 1, 2 })
+    {
+        ColorStage pair, single;
+
+        for (auto* stage : { &pair, &single })
+        {
+            stage->setSampleRate (48000.0);
+            stage->setDcPole (std::exp (-125.66371f / 48000.0f));
+            stage->reset();
+        }
+
+        juce::Random random (3);
+
+        for (int i = 0; i < 3000; ++i)
+        {
+            const auto damp = -0.6f + 0.0004f * (float) i;
+            const auto drive = 0.001f * (float) (i % 1000);
+            const auto left = (random.nextFloat() - 0.5f) * 4.0f;
+            const auto right = (random.nextFloat() - 0.5f) * 4.0f;
+            pair.update (damp, drive, mode);
+            single.update (damp, drive, mode);
+
+            // Every few hundred samples, a stretch in which only the left channel runs.
+            if ((i / 250) % 3 == 1)
+            {
+                ASSERT_EQ (pair.process (0, left), single.process (0, left));
+                continue;
+            }
+
+            auto l = left, r = right;
+            pair.processStereo (l, r);
+            ASSERT_EQ (l, single.process (0, left)) << "mode " << mode << " sample " << i;
+            ASSERT_EQ (r, single.process (1, right)) << "mode " << mode << " sample " << i;
+        }
+    }
+}
+
+TEST (ColorStageLifecycle, RunsEqualSampleBySampleProcessing)
+{
+    for (const auto mode : { 0, 1, 2 })
+    {
+        ColorStage runs, single;
+
+        for (auto* stage : { &runs, &single })
+        {
+            stage->setSampleRate (48000.0);
+            stage->setDcPole (std::exp (-125.66371f / 48000.0f));
+            stage->reset();
+        }
+
+        juce::Random random (11);
+        int position = 0;
+
+        // Runs of every length up to the maximum, stereo and mono, between stretches of single samples.
+        for (int round = 0; round < 200; ++round)
+        {
+            const auto count = 1 + round % ShaperOversampler::maxRun;
+            const auto stereo = round % 5 != 3;
+            const auto drive = 0.1f * (float) (round % 11);
+            float left[ShaperOversampler::maxRun], right[ShaperOversampler::maxRun], damps[ShaperOversampler::maxRun];
+
+            for (int i = 0; i < count; ++i)
+            {
+                left[i] = (random.nextFloat() - 0.5f) * 4.0f;
+                right[i] = (random.nextFloat() - 0.5f) * 4.0f;
+                damps[i] = std::sin (0.001f * (float) (position + i));
+            }
+
+            float expectedLeft[ShaperOversampler::maxRun], expectedRight[ShaperOversampler::maxRun];
+
+            for (int i = 0; i < count; ++i)
+            {
+                single.update (damps[i], drive, mode);
+                expectedLeft[i] = single.process (0, left[i]);
+                expectedRight[i] = stereo ? single.process (1, right[i]) : right[i];
+            }
+
+            if (round % 7 == 6)
+            {
+                // This stretch sample by sample, through the stereo path.
+                for (int i = 0; i < count; ++i)
+                {
+                    runs.update (damps[i], drive, mode);
+                    if (stereo)
+                        runs.processStereo (left[i], right[i]);
+                    else
+                        left[i] = runs.process (0, left[i]);
+                }
+            }
+            else
+            {
+                runs.processRun (left, right, count, damps, drive, mode, stereo);
+            }
+
+            for (int i = 0; i < count; ++i)
+            {
+                ASSERT_EQ (left[i], expectedLeft[i]) << "mode " << mode << " round " << round << " sample " << i;
+                ASSERT_EQ (right[i], expectedRight[i]) << "mode " << mode << " round " << round << " sample " << i;
+            }
+
+            position += count;
+        }
+    }
 }
