@@ -91,16 +91,26 @@ public:
 #if VANTARO_SHAPER_SSE2
         float gains[ShaperOversampler::maxRun];
 
+        // Filter and DC-blocker states live in locals through each loop, so the compiler keeps them in
+        // registers instead of storing them through every sample (the run could alias them otherwise).
+        auto filterLeft = channelState[0].filter;
+        auto filterRight = channelState[1].filter;
+
         for (int i = 0; i < count; ++i)
         {
             update (dampValues[i], drive, clipMode);
-            left[i] = channelState[0].filter.process (left[i], filterCoefficient, highpass);
+            left[i] = filterLeft.process (left[i], filterCoefficient, highpass);
 
             if (stereo)
-                right[i] = channelState[1].filter.process (right[i], filterCoefficient, highpass);
+                right[i] = filterRight.process (right[i], filterCoefficient, highpass);
 
             gains[i] = dampGain;
         }
+
+        channelState[0].filter = filterLeft;
+
+        if (stereo)
+            channelState[1].filter = filterRight;
 
         for (int channel = 0; channel < (stereo ? 2 : 1); ++channel)
         {
@@ -112,12 +122,30 @@ public:
                 oversampler.processRun (channel, samples, count, [this] (__m128 v) { return shaper.saturateShape4 (v); });
             else
                 oversampler.processRun (channel, samples, count, [this] (__m128 v) { return shaper.foldShape4 (v); });
-
-            auto& dc = channelState[(size_t) channel].dcBlocker;
-
-            for (int i = 0; i < count; ++i)
-                samples[i] = dc.process (samples[i], dcCoefficient) * gains[i];
         }
+
+        auto dcLeft = channelState[0].dcBlocker;
+        auto dcRight = channelState[1].dcBlocker;
+        const auto pole = dcCoefficient;
+
+        if (stereo)
+        {
+            // Two independent recursions in one loop overlap their latencies.
+            for (int i = 0; i < count; ++i)
+            {
+                left[i] = dcLeft.process (left[i], pole) * gains[i];
+                right[i] = dcRight.process (right[i], pole) * gains[i];
+            }
+
+            channelState[1].dcBlocker = dcRight;
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+                left[i] = dcLeft.process (left[i], pole) * gains[i];
+        }
+
+        channelState[0].dcBlocker = dcLeft;
 #else
         for (int i = 0; i < count; ++i)
         {
