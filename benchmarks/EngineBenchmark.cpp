@@ -49,6 +49,7 @@ namespace
                 block.copyFrom (ch, 0, pool, ch, poolIndex * blockSize, blockSize);
 
             poolIndex = (poolIndex + 1) % poolBlocks;
+            const juce::ScopedNoDenormals noDenormals; // as processBlock runs it
             engine.process (block, params);
         };
 

@@ -82,6 +82,11 @@ void GrainEngine::process (juce::AudioBuffer<float>& buffer, const EngineParams&
     }
 
     const auto numSamples = buffer.getNumSamples();
+
+    // Before the first prepare there is no memory to work with: leave the audio as it is.
+    if (memory.length == 0)
+        return;
+
     const auto mono = n == 1;
     auto* left = buffer.getWritePointer (0);
     auto* right = mono ? left : buffer.getWritePointer (1);

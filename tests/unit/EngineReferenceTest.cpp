@@ -400,10 +400,7 @@ namespace
                     {
                         const auto d = std::abs ((double) a.getSample (ch, i) - (double) b.getSample (ch, i));
                         if (d > difference.worst)
-                        {
                             difference = { d, position + i };
-                            if (getenv ("VANTARO_TRACE")) printf ("worst %g at %lld\n", d, (long long) (position + i));
-                        }
                     }
 
                 done += count;

@@ -274,3 +274,14 @@ TEST_F (GrainEngineTest, ProcessingAndClearingAllocateNothing)
 
     EXPECT_EQ (counter.allocations(), 0);
 }
+
+TEST_F (GrainEngineTest, AnUnpreparedEngineLeavesTheAudioAlone)
+{
+    auto block = noise (2, 256, 0.5f);
+    const auto input = block;
+    engine.process (block, {});
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (block.getSample (ch, i), input.getSample (ch, i));
+}
