@@ -96,6 +96,7 @@ inline void renderGrainSpan (Grain& g, int count, const GrainSpanPlan& plan, con
     const auto four = _mm_set1_pd (4.0);
     auto kLow = _mm_set_pd (1.0, 0.0);
     auto kHigh = _mm_set_pd (3.0, 2.0);
+    const auto unitRate = g.rate == 1.0;
     alignas (16) int index[4];
     alignas (16) int slot[4];
 
@@ -131,7 +132,28 @@ inline void renderGrainSpan (Grain& g, int count, const GrainSpanPlan& plan, con
         _mm_store_si128 (reinterpret_cast<__m128i*> (slot), _mm_add_epi32 (j, j));
 
         __m128 now, next, value, slope;
-        gatherPairs (run, index, now, next);
+
+        if (unitRate)
+        {
+            // At the original pitch the four reads are neighbours: two plain loads instead of a gather.
+            // Positions then step by exactly 1, so the indices and fractions are those computed above.
+            if (g.reverse)
+            {
+                const auto* p = run + index[0] - 3;
+                now = _mm_shuffle_ps (_mm_loadu_ps (p), _mm_loadu_ps (p), _MM_SHUFFLE (0, 1, 2, 3));
+                next = _mm_shuffle_ps (_mm_loadu_ps (p + 1), _mm_loadu_ps (p + 1), _MM_SHUFFLE (0, 1, 2, 3));
+            }
+            else
+            {
+                now = _mm_loadu_ps (run + index[0]);
+                next = _mm_loadu_ps (run + index[0] + 1);
+            }
+        }
+        else
+        {
+            gatherPairs (run, index, now, next);
+        }
+
         const auto s = _mm_add_ps (now, _mm_mul_ps (_mm_sub_ps (next, now), frac));
 
         gatherPairs (windowPairs, slot, value, slope);

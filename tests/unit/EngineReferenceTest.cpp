@@ -435,6 +435,7 @@ TEST (EngineReference, StereoSceneWithEveryModeMatchesThePlainRendering)
                   { &P::blend, 0.9f }, { &P::level, 12.0f } }, 1, 0), 12000, 64, 2, true },
         { with ({ { &P::size, 40.0f }, { &P::reverse, 0.5f }, { &P::fall, 0.5f } }, 0, 1), 6000, 1, 2 },
         { with ({ { &P::size, 60.0f }, { &P::reverse, 0.3f }, { &P::fall, 0.2f } }, 1, 1), 6000, 97, 1 },
+        { with ({ { &P::reverse, 0.5f }, { &P::spray, 0.8f }, { &P::regen, 0.8f } }, 0, 1), 24000, 512 },
         { with ({}, 0, 0), 3000, 0 },
     };
 
@@ -451,6 +452,7 @@ TEST (EngineReference, ShortGrainsAtALowRateAndAMonoEngineMatchThePlainRendering
                   { &P::spray, 0.0f }, { &P::regen, 0.6f } }, 2, 0), 20000, 256 },
         { with ({ { &P::size, 30.0f }, { &P::density, 150.0f }, { &P::fall, 0.7f }, { &P::reverse, 0.2f } }, 0, 1),
           20000, 100 },
+        { with ({ { &P::size, 30.0f }, { &P::density, 200.0f }, { &P::reverse, 0.5f } }, 1, 0), 20000, 128 },
     };
 
     for (const auto channels : { 2, 1 })
