@@ -21,6 +21,13 @@ namespace
         return p;
     }
 
+    EngineParams pitched (EngineParams p)
+    {
+        p.fall = 0.3f;
+        p.reverse = 0.5f;
+        return p;
+    }
+
     void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
     {
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
@@ -84,6 +91,8 @@ static void configureEngineRun (benchmark::internal::Benchmark* b)
 
 BENCHMARK_CAPTURE (renderEngine, defaults, defaults())->Apply (configureEngineRun);
 BENCHMARK_CAPTURE (renderEngine, cloud300, cloud (300.0f, 1000.0f, 0))->Apply (configureEngineRun);
+// Pitched and half reversed: every grain reads through the general gather path.
+BENCHMARK_CAPTURE (renderEngine, cloud300_pitched, pitched (cloud (300.0f, 1000.0f, 0)))->Apply (configureEngineRun);
 // The table fills (512 live grains) only beyond the density parameter's range, which the engine accepts.
 BENCHMARK_CAPTURE (renderEngine, full_limit, cloud (1000.0f, 1000.0f, 0))->Apply (configureEngineRun);
 BENCHMARK_CAPTURE (renderEngine, full_saturate, cloud (1000.0f, 1000.0f, 1))->Apply (configureEngineRun);
