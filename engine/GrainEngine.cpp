@@ -9,6 +9,17 @@
 namespace
 {
     float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+
+    bool allFinite (const float* values, int count) noexcept
+    {
+        // Any NaN or infinity makes the sum of the values times zero a NaN.
+        auto sum = 0.0f;
+
+        for (int i = 0; i < count; ++i)
+            sum += values[i] * 0.0f;
+
+        return sum == 0.0f;
+    }
 }
 
 GrainEngine::GrainEngine() : window (grainWindow()), windowPairs (grainWindowPairs()) {}
@@ -219,6 +230,9 @@ void GrainEngine::renderChunk (float* left, float* right, int count, bool mono, 
 
     // 3. The per-sample frame: mix, limiter, output, feedback and the memory write. When no grain needs the
     //    memory written meanwhile and drive holds still, the colour stage runs over the whole chunk first.
+    //    A grain sum that overflowed (input near the top of the float range) would leave a NaN in the colour
+    //    stage's recursive states for good, and every later memory write would then be replaced by silence:
+    //    the stage is reset as soon as its output is not finite.
     const auto colourFirst = slowCount == 0
                           && std::all_of (c.drive, c.drive + count, [&c] (float d) { return d == c.drive[0]; });
 
@@ -233,6 +247,9 @@ void GrainEngine::renderChunk (float* left, float* right, int count, bool mono, 
         std::copy (sumLeft, sumLeft + count, feedbackLeft);
         std::copy (sumRight, sumRight + count, feedbackRight);
         colour.processRun (feedbackLeft, feedbackRight, count, c.damp, c.drive[0], params.contentionMode, ! mono);
+
+        if (! allFinite (feedbackLeft, count) || (! mono && ! allFinite (feedbackRight, count)))
+            colour.reset();
     }
 
     for (int i = 0; i < count; ++i)
@@ -299,6 +316,9 @@ void GrainEngine::renderChunk (float* left, float* right, int count, bool mono, 
                 fbL = colour.process (0, sumL);
             else
                 colour.processStereo (fbL, fbR);
+
+            if (! std::isfinite (fbL) || ! std::isfinite (fbR))
+                colour.reset();
         }
 
         fbL *= c.loopGain[i];

@@ -285,3 +285,24 @@ TEST_F (GrainEngineTest, AnUnpreparedEngineLeavesTheAudioAlone)
         for (int i = 0; i < 256; ++i)
             ASSERT_EQ (block.getSample (ch, i), input.getSample (ch, i));
 }
+
+TEST_F (GrainEngineTest, AnOverflowingBurstDoesNotSilenceTheMemoryForGood)
+{
+    // Finite input near the top of the float range overflows the grain sum; the colour stage must not keep
+    // the resulting NaN in its filter states, or every later memory write would be replaced by silence.
+    prepare (1000.0);
+    EngineParams params;
+    params.regen = 1.0f;
+    params.blend = 1.0f;
+    params.density = 300.0f;
+    params.size = 1000.0f;
+    params.feedbackMode = 1;
+    render (params, 3000, 3.0e38f);
+
+    params.feedbackMode = 0;
+    render (params, 12000, 0.5f);
+
+    const auto& memory = engine.getMemory();
+    EXPECT_GT (juce::FloatVectorOperations::findMaximum (memory.channel0, memory.length), 0.1f);
+    EXPECT_TRUE (memoryIsFinite());
+}
