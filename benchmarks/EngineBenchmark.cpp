@@ -1,15 +1,11 @@
+#include "benchmarks/BlockMeasurement.h"
 #include "engine/GrainEngine.h"
 
 #include <benchmark/benchmark.h>
 
-// Renders 48 kHz stereo in 512-sample blocks of noise and reports the real-time factor (seconds of audio per
-// second of CPU) and the cost per live grain and sample. Each run first plays ten seconds so the memory is
-// full and the grain count has settled.
+// The engine alone, in the scenarios that matter for a session: the defaults, a dense cloud, a full table.
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
-
     EngineParams defaults() { return {}; }
 
     EngineParams cloud (float density, float size, int clipMode)
@@ -28,58 +24,20 @@ namespace
         return p;
     }
 
-    void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
-    {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * 0.25f);
-    }
-
     void renderEngine (benchmark::State& state, EngineParams params)
     {
         GrainEngine engine;
         engine.setRandomSeed (1234);
-        engine.prepare (sampleRate, 2);
+        engine.prepare (benchmarks::sampleRate, 2);
 
-        // A pool of noise blocks, refreshed by copy so the input is never silent or periodic over a short span.
-        constexpr int poolBlocks = 64;
-        juce::AudioBuffer<float> pool (2, blockSize * poolBlocks);
-        juce::Random noise (99);
-        fillNoise (pool, noise);
-
-        juce::AudioBuffer<float> block (2, blockSize);
-        int poolIndex = 0;
-
-        auto renderBlock = [&]
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                block.copyFrom (ch, 0, pool, ch, poolIndex * blockSize, blockSize);
-
-            poolIndex = (poolIndex + 1) % poolBlocks;
-            const juce::ScopedNoDenormals noDenormals; // as processBlock runs it
-            engine.process (block, params);
-        };
-
-        const auto settleBlocks = (int) (10.0 * sampleRate) / blockSize;
-
-        for (int b = 0; b < settleBlocks; ++b)
-            renderBlock();
-
-        double grainSamples = 0.0;
-
-        for (auto _ : state)
-        {
-            renderBlock();
-            grainSamples += (double) engine.getActiveGrainCount() * blockSize;
-            benchmark::DoNotOptimize (block.getReadPointer (0));
-        }
-
-        const auto samples = (double) state.iterations() * blockSize;
-        state.counters["realtime"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
-        state.counters["grains"] = grainSamples / juce::jmax (1.0, samples);
-        state.counters["ns_per_grain_sample"] = benchmark::Counter (grainSamples * 1.0e-9,
-                                                                     benchmark::Counter::kIsRate
-                                                                         | benchmark::Counter::kInvert);
+        benchmarks::measureBlocks (
+            state,
+            [&] (juce::AudioBuffer<float>& block)
+            {
+                const juce::ScopedNoDenormals noDenormals; // as processBlock runs it
+                engine.process (block, params);
+            },
+            [&] { return engine.getActiveGrainCount(); });
     }
 }
 

@@ -1,3 +1,5 @@
+#include "benchmarks/BlockMeasurement.h"
+#include "modulation/LfoShape.h"
 #include "modulation/ModMatrix.h"
 #include "modulation/ModSlotIds.h"
 #include "processor/LfoParameterIds.h"
@@ -13,8 +15,8 @@
 // parameter snapshot, the LFOs and the modulation. Same signal, block size and settling time.
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
+    using benchmarks::sampleRate;
+    using benchmarks::blockSize;
 
     // A processor scans its preset folder and writes "Init" into an empty one: keep that out of the user's.
     void usePrivatePresetFolder()
@@ -33,9 +35,10 @@ namespace
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
-    // Every target gets all four LFOs, bipolar at the default depths. With cancel, the LFOs run a quarter
-    // cycle apart so their sum is zero and the sound stays at the defaults while every modulation step runs;
-    // without it, the LFOs really move all twelve parameters (and with them the grain count).
+    // Every target gets all four LFOs, bipolar at the default depths. With cancel, the LFOs are squares in
+    // opposite pairs (phases 0, 180, 0, 180 degrees): their values are exactly +1 and -1, so the contributions
+    // cancel to exactly zero and the sound stays at the defaults while every modulation step runs. Without it,
+    // the LFOs really move all twelve parameters (and with them the grain count).
     void routeAllLfosToAllTargets (VantaroAudioProcessor& processor, bool cancel)
     {
         auto matrix = getOrCreateModMatrix (processor.apvts);
@@ -53,7 +56,10 @@ namespace
         for (int n = 1; n <= numLfos; ++n)
         {
             setParameter (processor, lfoRateId (n), cancel ? 0.5f : 0.2f + 0.3f * (float) n);
-            setParameter (processor, lfoPhaseId (n), cancel ? 90.0f * (float) (n - 1) : 0.0f);
+            setParameter (processor, lfoPhaseId (n), cancel ? 180.0f * (float) ((n - 1) % 2) : 0.0f);
+
+            if (cancel)
+                setParameter (processor, lfoShapeId (n), (float) LfoShape::Square);
         }
     }
 
@@ -69,42 +75,12 @@ namespace
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
 
-        constexpr int poolBlocks = 64;
-        juce::AudioBuffer<float> pool (2, blockSize * poolBlocks);
-        juce::Random noise (99);
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < pool.getNumSamples(); ++i)
-                pool.setSample (ch, i, (noise.nextFloat() * 2.0f - 1.0f) * 0.25f);
-
-        juce::AudioBuffer<float> block (2, blockSize);
         juce::MidiBuffer midi;
-        int poolIndex = 0;
 
-        auto renderBlock = [&]
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                block.copyFrom (ch, 0, pool, ch, poolIndex * blockSize, blockSize);
-
-            poolIndex = (poolIndex + 1) % poolBlocks;
-            processor.processBlock (block, midi);
-        };
-
-        for (int b = 0; b < (int) (10.0 * sampleRate) / blockSize; ++b)
-            renderBlock();
-
-        double grainSamples = 0.0;
-
-        for (auto _ : state)
-        {
-            renderBlock();
-            grainSamples += (double) engine.getActiveGrainCount() * blockSize;
-            benchmark::DoNotOptimize (block.getReadPointer (0));
-        }
-
-        const auto samples = (double) state.iterations() * blockSize;
-        state.counters["realtime"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
-        state.counters["grains"] = grainSamples / juce::jmax (1.0, samples);
+        benchmarks::measureBlocks (
+            state,
+            [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); },
+            [&] { return engine.getActiveGrainCount(); });
     }
 
     // The callback's own work without the engine's per-sample loop: the stfu check, the play head, the four

@@ -2,6 +2,7 @@
 
 #include "engine/ColorStage.h"
 #include "engine/EngineParams.h"
+#include "engine/LinearSmoother.h"
 #include "engine/Grain.h"
 #include "engine/MemoryBuffer.h"
 
@@ -41,7 +42,7 @@ public:
     static constexpr float levelGateDb = -100.0f;
 
 private:
-    using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    using Smoother = LinearSmoother;
 
     float outputEnvelope = 0.0f;
     float attackCoefficient = 0.0f;

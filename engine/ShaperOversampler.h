@@ -265,12 +265,11 @@ private:
         h.newest[0] = h.newest[1] = n;
     }
 
-    // The kernel of HalfbandKernel::apply, both channels in lanes 0 and 1, in the same order of operations.
-    static __m128 kernelStereo (const History& history) noexcept
+    // The alternating-sign sum of the eight symmetric tap pairs, in HalfbandKernel::apply's order of operations
+    // (the order matters for bit-exact agreement with the scalar path). term (i, c) is c * (h[i] + h[15 - i]).
+    template <typename Term>
+    static __m128 sumKernelTerms (Term term) noexcept
     {
-        const auto* h = history.values + history.newest[0];
-        auto term = [h] (int i, float c) { return _mm_mul_ps (_mm_set1_ps (c), _mm_add_ps (loadPair (h[i]), loadPair (h[15 - i]))); };
-
         auto acc = _mm_setzero_ps();
         acc = _mm_sub_ps (acc, term (0, HalfbandKernel::c0));
         acc = _mm_add_ps (acc, term (1, HalfbandKernel::c1));
@@ -281,6 +280,15 @@ private:
         acc = _mm_sub_ps (acc, term (6, HalfbandKernel::c6));
         acc = _mm_add_ps (acc, term (7, HalfbandKernel::c7));
         return acc;
+    }
+
+    // The kernel of HalfbandKernel::apply, both channels in lanes 0 and 1, in the same order of operations.
+    static __m128 kernelStereo (const History& history) noexcept
+    {
+        const auto* h = history.values + history.newest[0];
+        auto term = [h] (int i, float c) { return _mm_mul_ps (_mm_set1_ps (c), _mm_add_ps (loadPair (h[i]), loadPair (h[15 - i]))); };
+
+        return sumKernelTerms (term);
     }
 
     static void interpolateStereo (History& h, __m128 v, __m128& even, __m128& odd) noexcept
@@ -319,16 +327,7 @@ private:
                 return _mm_mul_ps (_mm_set1_ps (c), _mm_add_ps (_mm_loadu_ps (h0 - j), _mm_loadu_ps (h0 - (15 - j))));
             };
 
-            auto acc = _mm_setzero_ps();
-            acc = _mm_sub_ps (acc, term (0, HalfbandKernel::c0));
-            acc = _mm_add_ps (acc, term (1, HalfbandKernel::c1));
-            acc = _mm_sub_ps (acc, term (2, HalfbandKernel::c2));
-            acc = _mm_add_ps (acc, term (3, HalfbandKernel::c3));
-            acc = _mm_sub_ps (acc, term (4, HalfbandKernel::c4));
-            acc = _mm_add_ps (acc, term (5, HalfbandKernel::c5));
-            acc = _mm_sub_ps (acc, term (6, HalfbandKernel::c6));
-            acc = _mm_add_ps (acc, term (7, HalfbandKernel::c7));
-            _mm_storeu_ps (out + i, acc);
+            _mm_storeu_ps (out + i, sumKernelTerms (term));
         }
 
         for (; i < count; ++i)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -47,7 +49,19 @@ namespace
 
     struct ReferenceEngine
     {
-        using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+        // A new target within float epsilon (relative) of the old one leaves the ramp alone.
+        struct Smoother : juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>
+        {
+            using SmoothedValue::SmoothedValue;
+
+            void setTargetValue (float v)
+            {
+                const float t = getTargetValue();
+                if (std::abs (v - t) <= std::max (FLT_MIN, FLT_EPSILON * std::max (std::abs (v), std::abs (t))))
+                    return;
+                SmoothedValue::setTargetValue (v);
+            }
+        };
 
         double sampleRate = 44100;
         int channelCount = 2, memoryLength = 0, memoryChannels = 0;
