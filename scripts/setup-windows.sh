@@ -69,11 +69,11 @@ verified() {   # verified <file> <sha256>
 }
 
 fetch() {      # fetch "<package> <version> <file> <sha256> ..."; sets $unpacked to the unpacked source folder
-    local spec=($1) package=${1%% *}
-    local version=${spec[1]} all_present=1 i
+    local entry=($1) package=${1%% *}
+    local version=${entry[1]} all_present=1 i
 
-    for ((i = 2; i < ${#spec[@]}; i += 2)); do
-        verified "${spec[i]}" "${spec[i+1]}" || all_present=0
+    for ((i = 2; i < ${#entry[@]}; i += 2)); do
+        verified "${entry[i]}" "${entry[i+1]}" || all_present=0
     done
 
     if [ $all_present = 0 ]; then
@@ -85,9 +85,9 @@ fetch() {      # fetch "<package> <version> <file> <sha256> ..."; sets $unpacked
             echo "setup-windows: cannot download $package $version; update the pinned version and hashes" >&2
             return 1
         }
-        for ((i = 2; i < ${#spec[@]}; i += 2)); do
-            verified "${spec[i]}" "${spec[i+1]}" || {
-                echo "setup-windows: ${spec[i]} has an unexpected hash; refusing to use it" >&2
+        for ((i = 2; i < ${#entry[@]}; i += 2)); do
+            verified "${entry[i]}" "${entry[i+1]}" || {
+                echo "setup-windows: ${entry[i]} has an unexpected hash; refusing to use it" >&2
                 return 1
             }
         done
@@ -97,8 +97,8 @@ fetch() {      # fetch "<package> <version> <file> <sha256> ..."; sets $unpacked
     local target="$root/$work/src/$package"
     rm -rf "$target"
     mkdir -p "$(dirname "$target")"
-    dpkg-source --no-copy -x "$downloads/${spec[2]}" "$target" >/dev/null 2>&1 || {
-        echo "setup-windows: unpacking ${spec[2]} failed" >&2
+    dpkg-source --no-copy -x "$downloads/${entry[2]}" "$target" >/dev/null 2>&1 || {
+        echo "setup-windows: unpacking ${entry[2]} failed" >&2
         return 1
     }
     unpacked=$target
