@@ -2,6 +2,7 @@
 
 #include "processor/LfoDivisions.h"
 #include "processor/LfoParameterIds.h"
+#include "processor/ParameterDefaults.h"
 #include "processor/ParamIds.h"
 #include "processor/PercentText.h"
 
@@ -89,24 +90,24 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
     layout.add (group ("grain", "grain",
-                       unitParameter (ParamIds::size, "size", range (25.0f, 1000.0f, 0.01f, 0.35f), 280.0f, "ms"),
-                       unitParameter (ParamIds::density, "density", range (1.0f, 300.0f, 0.01f, 0.35f), 60.0f, "hz"),
-                       percentParameter (ParamIds::spray, "spray", range (0.0f, 1.0f, 0.0f, 0.35f), 0.5f)));
+                       unitParameter (ParamIds::size, "size", range (25.0f, 1000.0f, 0.01f, 0.35f), ParameterDefaults::size, "ms"),
+                       unitParameter (ParamIds::density, "density", range (1.0f, 300.0f, 0.01f, 0.35f), ParameterDefaults::density, "hz"),
+                       percentParameter (ParamIds::spray, "spray", range (0.0f, 1.0f, 0.0f, 0.35f), ParameterDefaults::spray)));
 
     layout.add (group ("memory", "memory",
-                       percentParameter (ParamIds::regen, "regen", range (0.0f, 1.0f, 0.0f, 1.0f), 0.58f),
-                       percentParameter (ParamIds::blend, "blend", range (0.0f, 1.0f, 0.0f, 1.0f), 0.38f),
-                       percentParameter (ParamIds::reverse, "reverse", range (0.0f, 1.0f, 0.0f, 1.0f), 0.06f),
-                       choiceParameter (ParamIds::feedbackMode, "feedback mode", feedbackModeChoices(), 0)));
+                       percentParameter (ParamIds::regen, "regen", range (0.0f, 1.0f, 0.0f, 1.0f), ParameterDefaults::regen),
+                       percentParameter (ParamIds::blend, "blend", range (0.0f, 1.0f, 0.0f, 1.0f), ParameterDefaults::blend),
+                       percentParameter (ParamIds::reverse, "reverse", range (0.0f, 1.0f, 0.0f, 1.0f), ParameterDefaults::reverse),
+                       choiceParameter (ParamIds::feedbackMode, "feedback mode", feedbackModeChoices(), ParameterDefaults::feedbackMode)));
 
     layout.add (group ("color", "color",
-                       percentParameter (ParamIds::damp, "damp", range (-1.0f, 1.0f, 0.0f, 1.0f), -0.42f),
-                       percentParameter (ParamIds::drive, "drive", range (0.0f, 1.0f, 0.0f, 1.0f), 0.1f),
-                       percentParameter (ParamIds::fall, "fall", range (-1.0f, 1.0f, 0.0f, 1.0f), 0.0f),
-                       choiceParameter (ParamIds::contentionMode, "clip mode", clipModeChoices(), 0)));
+                       percentParameter (ParamIds::damp, "damp", range (-1.0f, 1.0f, 0.0f, 1.0f), ParameterDefaults::damp),
+                       percentParameter (ParamIds::drive, "drive", range (0.0f, 1.0f, 0.0f, 1.0f), ParameterDefaults::drive),
+                       percentParameter (ParamIds::fall, "fall", range (-1.0f, 1.0f, 0.0f, 1.0f), ParameterDefaults::fall),
+                       choiceParameter (ParamIds::contentionMode, "clip mode", clipModeChoices(), ParameterDefaults::contentionMode)));
 
     layout.add (group ("output", "output",
-                       unitParameter (ParamIds::level, "level", range (-24.0f, 12.0f, 0.0f, 1.0f), 0.0f, "db"),
+                       unitParameter (ParamIds::level, "level", range (-24.0f, 12.0f, 0.0f, 1.0f), ParameterDefaults::level, "db"),
                        boolParameter (ParamIds::stfu, "stfu")));
 
     for (int n = 1; n <= numLfos; ++n)
