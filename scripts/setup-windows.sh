@@ -122,8 +122,8 @@ mkdir -p "$deps"
 
 fetch "${sources[0]}"
 build_static "$unpacked" libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
-    -DWITH_SIMD=OFF -DWITH_JAVA=OFF -DCMAKE_INSTALL_DOCDIR=share/doc/libjpeg-turbo \
-    -DCMAKE_INSTALL_MANDIR=share/man
+    -DWITH_SIMD=OFF -DWITH_JAVA=OFF -DCMAKE_INSTALL_DOCDIR="$root/$deps/share/doc/libjpeg-turbo" \
+    -DCMAKE_INSTALL_MANDIR="$root/$deps/share/man"
 
 # libjpeg-turbo's Windows jconfig.h declares `boolean` only when <rpcndr.h> was not read first. The framework
 # includes jpeglib.h inside its own namespace after <windows.h> and then names jpeglibNamespace::boolean, so the
