@@ -1,7 +1,7 @@
 // The built Vantaro.vst3 as a DAW sees it: scanned through its factory and loaded through the framework's
 // VST3 hosting.
 
-#include "tests/support/BusLayoutCases.h"
+#include "tools/hostkit/BusLayoutCases.h"
 #include "tools/hostkit/FactoryReader.h"
 #include "tools/hostkit/HostedPlugin.h"
 #include "tools/hostkit/ModuleLocation.h"

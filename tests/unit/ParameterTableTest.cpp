@@ -2,7 +2,7 @@
 #include "processor/LfoParameterIds.h"
 #include "processor/ParameterLayout.h"
 #include "processor/VantaroAudioProcessor.h"
-#include "tests/support/BusLayoutCases.h"
+#include "tools/hostkit/BusLayoutCases.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 //
 //   vantaro-info [path/to/Vantaro.vst3]
 
+#include "tools/hostkit/BusLayoutCases.h"
 #include "tools/hostkit/FactoryReader.h"
 #include "tools/hostkit/HostedPlugin.h"
 #include "tools/hostkit/ModuleLocation.h"
@@ -45,25 +46,15 @@ namespace
 
     void printLayouts (juce::AudioPluginInstance& plugin)
     {
-        using Set = juce::AudioChannelSet;
-        const std::pair<Set, Set> candidates[] = {
-            { Set::mono(), Set::mono() },       { Set::stereo(), Set::stereo() }, { Set::mono(), Set::stereo() },
-            { Set::stereo(), Set::mono() },     { Set::disabled(), Set::stereo() },
-            { Set::create5point1(), Set::create5point1() },
-        };
-
         print ("bus layouts:");
 
-        for (const auto& [in, out] : candidates)
+        for (const auto& c : busLayoutCases())
         {
-            juce::AudioProcessor::BusesLayout layout;
-            layout.inputBuses.add (in);
-            layout.outputBuses.add (out);
             // VST3 has no way to refuse a switched-off bus: hosts use activateBus, which the wrapper must accept,
             // whatever the processor itself answers.
-            print ("  " + describeLayout (in, out).paddedRight (' ', 34)
-                   + (plugin.checkBusesLayoutSupported (layout) ? "accepted" : "refused")
-                   + (in.isDisabled() ? "  (bus switched off by the host; the processor itself refuses it)" : ""));
+            print ("  " + describeLayout (c.in, c.out).paddedRight (' ', 34)
+                   + (plugin.checkBusesLayoutSupported (makeLayout (c)) ? "accepted" : "refused")
+                   + (c.expressibleThroughVst3 ? "" : "  (bus switched off by the host; the processor itself refuses it)"));
         }
     }
 }

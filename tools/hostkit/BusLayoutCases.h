@@ -4,7 +4,8 @@
 
 #include <vector>
 
-// The bus layouts a host may offer, with the answer the plug-in must give.
+// The bus layouts a host may offer, with the answer the plug-in must give: what vantaro-info shows and the
+// tests check.
 struct BusLayoutCase
 {
     juce::AudioChannelSet in, out;
