@@ -33,6 +33,8 @@ void VantaroAudioProcessor::stampStateVersion()
 
 void VantaroAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
+    const juce::ScopedLock lock (stateLock);
+
     if (auto xml = apvts.copyState().createXml())
         copyXmlToBinary (*xml, destination);
 }

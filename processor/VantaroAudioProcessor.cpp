@@ -1,5 +1,6 @@
 #include "processor/VantaroAudioProcessor.h"
 
+#include "editor/VantaroAudioProcessorEditor.h"
 #include "modulation/ModTargets.h"
 #include "processor/BookkeepingProperties.h"
 #include "processor/LfoParameterIds.h"
@@ -122,7 +123,7 @@ void VantaroAudioProcessor::releaseResources() {}
 
 juce::AudioProcessorEditor* VantaroAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VantaroAudioProcessorEditor (*this);
 }
 
 //==============================================================================

@@ -60,6 +60,10 @@ public:
     // it, has the audio thread clear the memory.
     void applyState (const juce::ValueTree& newState, bool fromPreset);
 
+    // Held by every reader and writer of the whole state tree off the audio thread: the host's save (on any
+    // thread), restores and preset loads, and the editor's own writes to the tree.
+    juce::CriticalSection& getStateLock() noexcept { return stateLock; }
+
     // Makes "stateVersion" 1, without undo.
     void stampStateVersion();
 
@@ -110,6 +114,8 @@ private:
     EngineParams readEngineInputs (const float (&lfoValues)[numLfos], const float (&lfoDepths)[numLfos]) const;
 
     friend struct ProcessorTestAccess;
+
+    juce::CriticalSection stateLock;
 
     // Message thread only.
     int stateChangeCounter = 0;

@@ -1,0 +1,11 @@
+#include "editor/UiScale.h"
+
+#include <juce_core/juce_core.h>
+
+double UiScale::sanitisePercent (double storedPercent)
+{
+    if (! std::isfinite (storedPercent))
+        return defaultPercent;
+
+    return juce::jlimit (minimumPercent, maximumPercent, storedPercent);
+}

@@ -1,0 +1,201 @@
+#include "editor/VantaroAudioProcessorEditor.h"
+
+#include "editor/PageGeometry.h"
+#include "editor/Palette.h"
+#include "editor/UiScale.h"
+#include "presets/GlobalSettings.h"
+#include "processor/StateIds.h"
+#include "processor/VantaroAudioProcessor.h"
+
+namespace
+{
+    template <typename PageType>
+    void wireNavigation (PageType& page, VantaroAudioProcessorEditor& editor, PresetManager& presets)
+    {
+        using Page = VantaroAudioProcessorEditor::Page;
+        page.onShowFx = [&editor] { editor.showPage (Page::fx); };
+        page.onShowModulation = [&editor] { editor.showPage (Page::modulation); };
+        page.onShowPresets = [&editor] { editor.showPage (Page::presets); };
+        page.onShowSettings = [&editor] { editor.showPage (Page::settings); };
+        page.onPresetChosen = [&presets] (int index) { presets.loadPreset (index); };
+    }
+}
+
+VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processor (p),
+      modulationContext { p.apvts, {}, {} },
+      fxPage (p.apvts, &modulationContext)
+{
+    addAndMakeVisible (contentComponent);
+
+    for (auto* page : { (juce::Component*) &fxPage, (juce::Component*) &modulationPage,
+                        (juce::Component*) &presetsPage, (juce::Component*) &settingsPage })
+        contentComponent.addChildComponent (page);
+
+    wireNavigation (fxPage, *this, processor.presetManager);
+    wireNavigation (modulationPage, *this, processor.presetManager);
+    wireNavigation (presetsPage, *this, processor.presetManager);
+    wireNavigation (settingsPage, *this, processor.presetManager);
+
+    // The library may report a change from a host's thread (a restore or a save): the displays are always
+    // refreshed on the message thread, and never once this editor is gone.
+    processor.presetManager.onPresetStateChanged = [weakToken = std::weak_ptr<int> (aliveToken), this]
+    {
+        const auto refreshIfAlive = [weakToken, this]
+        {
+            if (weakToken.lock() != nullptr)
+                refreshPresetDisplays();
+        };
+
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            refreshIfAlive();
+        else
+            juce::MessageManager::callAsync (refreshIfAlive);
+    };
+
+    refreshPresetDisplays();
+    setWantsKeyboardFocus (true);
+
+    fxPage.onStfu = [this] { processor.clearRequested.exchange (true); };
+
+    showPage (Page::fx);
+
+    using namespace PageGeometry;
+    constrainer.setFixedAspectRatio ((double) width / (double) height);
+    constrainer.setSizeLimits (juce::roundToInt (width * UiScale::minimumPercent / 100.0),
+                               juce::roundToInt (height * UiScale::minimumPercent / 100.0),
+                               juce::roundToInt (width * UiScale::maximumPercent / 100.0),
+                               juce::roundToInt (height * UiScale::maximumPercent / 100.0));
+    setConstrainer (&constrainer);
+    setResizable (true, true);
+
+    const auto& state = processor.apvts.state;
+    const auto storedPercent = state.hasProperty (StateIds::uiScalePercent)
+                                   ? (double) state.getProperty (StateIds::uiScalePercent)
+                                   : readWindowSizeGlobal();
+
+    setUiScale ((float) (UiScale::sanitisePercent (storedPercent) / 100.0));
+}
+
+VantaroAudioProcessorEditor::~VantaroAudioProcessorEditor()
+{
+    aliveToken.reset();
+    closePopup();
+    setConstrainer (nullptr);
+}
+
+void VantaroAudioProcessorEditor::setUiScale (float scale)
+{
+    setSize (juce::roundToInt (PageGeometry::width * scale), juce::roundToInt (PageGeometry::height * scale));
+}
+
+juce::Component& VantaroAudioProcessorEditor::getPage (Page page)
+{
+    switch (page)
+    {
+        case Page::modulation: return modulationPage;
+        case Page::presets:    return presetsPage;
+        case Page::settings:   return settingsPage;
+        case Page::fx:         break;
+    }
+
+    return fxPage;
+}
+
+Header& VantaroAudioProcessorEditor::getHeader (Page page)
+{
+    switch (page)
+    {
+        case Page::modulation: return modulationPage.getHeader();
+        case Page::presets:    return presetsPage.getHeader();
+        case Page::settings:   return settingsPage.getHeader();
+        case Page::fx:         break;
+    }
+
+    return fxPage.getHeader();
+}
+
+void VantaroAudioProcessorEditor::showPage (Page page)
+{
+    for (auto candidate : { Page::fx, Page::modulation, Page::presets, Page::settings })
+        getPage (candidate).setVisible (candidate == page);
+}
+
+void VantaroAudioProcessorEditor::refreshPresetDisplays()
+{
+    auto& presets = processor.presetManager;
+    const auto names = presets.getPresetNames();
+
+    for (auto page : { Page::fx, Page::modulation, Page::presets, Page::settings })
+        getHeader (page).getPresetButton().setPresetList (names, presets.getCurrentIndex(), presets.isModified());
+}
+
+void VantaroAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (backgroundColour);
+    g.setColour (fg (0.5f));
+    g.drawRoundedRectangle (0.5f, 0.5f, (float) juce::jmax (0, getWidth() - 1), (float) juce::jmax (0, getHeight() - 1), 6.0f, 1.0f);
+}
+
+void VantaroAudioProcessorEditor::resized()
+{
+    closePopup();
+
+    using namespace PageGeometry;
+    const auto scale = juce::jmin ((float) getHeight() / (float) height, (float) getWidth() / (float) width);
+
+    // A host may size the window to nothing (some do on minimise): that must neither reach the project nor
+    // leave the content with a degenerate transform.
+    if (! std::isfinite (scale) || scale < (float) (UiScale::minimumPercent / 100.0))
+        return;
+
+    {
+        const juce::ScopedLock lock (processor.getStateLock());
+        processor.apvts.state.setProperty (StateIds::uiScalePercent, (double) scale * 100.0, nullptr);
+    }
+
+    contentComponent.setBounds (0, 0, width, height);
+    contentComponent.setTransform (juce::AffineTransform::scale (scale));
+
+    for (auto* page : contentComponent.getChildren())
+        if (page != popup.get())
+            page->setBounds (0, 0, width, height);
+}
+
+bool VantaroAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+    const auto mods = key.getModifiers().getRawFlags() & juce::ModifierKeys::allKeyboardModifiers;
+    constexpr auto ctrl = juce::ModifierKeys::ctrlModifier;
+    constexpr auto ctrlShift = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier;
+
+    if (code == 'Z' && mods == ctrl)
+    {
+        processor.undoManager.undo();
+        return true;
+    }
+
+    if ((code == 'Z' && mods == ctrlShift) || (code == 'Y' && mods == ctrl))
+    {
+        processor.undoManager.redo();
+        return true;
+    }
+
+    return false;
+}
+
+void VantaroAudioProcessorEditor::showPopup (std::unique_ptr<juce::Component> newPopup)
+{
+    auto previous = std::move (popup);
+    popup = std::move (newPopup);
+
+    if (previous != nullptr)
+        previous->exitModalState (0);
+}
+
+void VantaroAudioProcessorEditor::closePopup()
+{
+    if (auto closing = std::move (popup))
+        closing->exitModalState (0);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "editor/FXPage.h"
+#include "editor/PlaceholderPage.h"
+#include "editor/modulation/ModPopupHost.h"
+#include "editor/modulation/ModulationContext.h"
+
+#include <memory>
+
+class VantaroAudioProcessor;
+
+// The plug-in window: four pages laid out in a fixed 360 x 488 space that is scaled as a whole to the window.
+// It keeps the scale in the project, routes page changes and preset choices, forwards undo keys to the
+// processor and holds the modulation popup. Message thread only.
+class VantaroAudioProcessorEditor final : public juce::AudioProcessorEditor, public ModPopupHost
+{
+public:
+    explicit VantaroAudioProcessorEditor (VantaroAudioProcessor&);
+    ~VantaroAudioProcessorEditor() override;
+
+    enum class Page { fx, modulation, presets, settings };
+
+    void setUiScale (float scale);
+    void showPage (Page page);
+    void refreshPresetDisplays();
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+    juce::Component& getPopupParent() override { return contentComponent; }
+    void showPopup (std::unique_ptr<juce::Component> newPopup) override;
+    void closePopup() override;
+
+    juce::Component& getContentComponent() noexcept { return contentComponent; }
+    FXPage& getFxPage() noexcept { return fxPage; }
+    juce::Component& getPage (Page page);
+    Header& getHeader (Page page);
+    bool hasPopup() const noexcept { return popup != nullptr; }
+
+private:
+    std::shared_ptr<int> aliveToken = std::make_shared<int> (0);
+    VantaroAudioProcessor& processor;
+    ModulationContext modulationContext;
+    juce::ComponentBoundsConstrainer constrainer;
+    juce::Component contentComponent;
+    std::unique_ptr<juce::Component> popup;
+
+    FXPage fxPage;
+    PlaceholderPage modulationPage { Header::modulationPage };
+    PlaceholderPage presetsPage { Header::presetsPage };
+    PlaceholderPage settingsPage { Header::settingsPage };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantaroAudioProcessorEditor)
+};

@@ -1,0 +1,159 @@
+#include "editor/controls/HSlider.h"
+
+#include "editor/Palette.h"
+#include "editor/UiFont.h"
+#include "editor/VantaroLookAndFeel.h"
+#include "editor/controls/RowGeometry.h"
+#include "editor/modulation/ModulatedValue.h"
+
+HSlider::HSlider (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& id, const juce::String& rowLabel,
+                  bool bipolar, const ModulationContext* context)
+    : label (rowLabel), parameterId (id), tree (parameterTree), modulationContext (context)
+{
+    slider.setSliderStyle (juce::Slider::LinearHorizontal);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider.getProperties().set (VantaroLookAndFeel::bipolarProperty, bipolar);
+    slider.setLookAndFeel (&getVantaroLookAndFeel());
+    slider.setTitle (label);
+    slider.onValueChange = [this] { repaint(); };
+    slider.onDoubleClick = [this] { openValueEditor(); };
+    addAndMakeVisible (slider);
+
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, parameterId, slider);
+
+    if (auto* parameter = tree.getParameter (parameterId))
+    {
+        unitSuffix = parameter->getLabel();
+        slider.resetValue = parameter->convertFrom0to1 (parameter->getDefaultValue());
+        slider.gestureParameter = parameter;
+        isPercent = parameter->getText (0.5f, 100).trim().contains ("%");
+
+        if (isPercent && unitSuffix.isEmpty())
+            unitSuffix = "%";
+    }
+
+    // Screen readers read the value exactly as the row shows it.
+    slider.textFromValueFunction = [this] (double value) { return formatValue (value); };
+
+    if (modulationContext != nullptr && modulationContext->createAssignSquare)
+    {
+        square = modulationContext->createAssignSquare (parameterId, label);
+
+        if (square != nullptr)
+            addAndMakeVisible (*square);
+    }
+}
+
+HSlider::~HSlider()
+{
+    valueEditor.release();
+    slider.setLookAndFeel (nullptr);
+}
+
+bool HSlider::isModulated() const
+{
+    return modulationContext != nullptr && isParameterModulated (*modulationContext, parameterId);
+}
+
+void HSlider::resized()
+{
+    using namespace RowGeometry;
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    const auto l = juce::jmin (w, labelWidth);
+    auto rest = w - l;
+    const auto g = juce::jmin (rest, gap);
+    rest -= g;
+    const auto x0 = l + g;
+
+    const auto q = juce::jmin (rest, squareWidth);
+
+    if (square != nullptr)
+        square->setBounds (x0 + rest - q, 0, q, h);
+
+    rest -= q;
+    valueArea = { x0, 0, rest, h };
+
+    if (auto* field = valueEditor.get())
+        field->setBounds (valueArea);
+
+    const auto v = juce::jmin (rest, valueWidth);
+    slider.setBounds (x0, sliderInset, juce::jmax (0, rest - v), juce::jmax (0, h - 2 * sliderInset));
+}
+
+void HSlider::paint (juce::Graphics& g)
+{
+    using namespace RowGeometry;
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto l = juce::jmin (w, labelWidth);
+
+    g.setColour (fg (1.0f));
+    g.setFont (uiFont (12.0f));
+    g.drawText (label, 0, 0, l, h, juce::Justification::centredLeft, true);
+
+    if (valueEditor.isOpen())
+        return;
+
+    auto c = w - l;
+    c -= juce::jmin (c, squareWidth);
+
+    const auto modulated = isModulated() && modulationContext->currentLfoValue;
+    const auto ownProportion = (float) slider.valueToProportionOfLength (slider.getValue());
+    const auto p = modulated ? modulatedProportion() : ownProportion;
+    const auto shownValue = modulated ? slider.proportionOfLengthToValue (p) : slider.getValue();
+
+    const auto v = juce::jmin (c, valueWidth);
+    g.setColour (fg (modulated || isModulated() ? 1.0f : 0.5f));
+    g.setFont (uiFont (11.0f));
+    g.drawText (formatValue (shownValue), l + c - v, 0, v, h, juce::Justification::centredRight, true);
+
+    if (modulated)
+    {
+        const auto layout = slider.getLookAndFeel().getSliderLayout (slider);
+        const auto track = layout.sliderBounds.translated (slider.getX(), slider.getY()).toFloat();
+        g.setColour (foregroundColour);
+        g.fillEllipse (track.getX() + juce::jlimit (0.0f, 1.0f, p) * juce::jmax (0.0f, track.getWidth() - 3.0f),
+                       track.getCentreY() - 1.5f, 3.0f, 3.0f);
+    }
+}
+
+juce::String HSlider::formatValue (double value) const
+{
+    if (isPercent)
+    {
+        const auto percent = 100.0 * value;
+        const auto number = std::abs (percent) >= 10.0 ? juce::String (juce::roundToInt (percent))
+                                                        : juce::String (percent, 1);
+        return number + " " + unitSuffix;
+    }
+
+    const auto number = std::abs (value) >= 100.0 ? juce::String (juce::roundToInt (value))
+                      : std::abs (value) >= 10.0  ? juce::String (value, 1)
+                                                  : juce::String (value, 2);
+
+    return unitSuffix.isEmpty() ? number : number + " " + unitSuffix;
+}
+
+float HSlider::modulatedProportion()
+{
+    const auto base = (float) slider.valueToProportionOfLength (slider.getValue());
+
+    if (modulationContext == nullptr)
+        return juce::jlimit (0.0f, 1.0f, base);
+
+    return modulatedProportionOf (*modulationContext, parameterId, base);
+}
+
+void HSlider::openValueEditor()
+{
+    if (valueEditor.isOpen())
+        return;
+
+    const auto value = slider.getValue();
+    const auto text = isPercent ? juce::String (value * 100.0, 1) : juce::String (value, 3);
+
+    valueEditor.open (*this, valueArea, slider, text, isPercent ? 100.0 : 1.0, [this] { repaint(); });
+    repaint();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "editor/controls/GestureSlider.h"
+#include "editor/controls/InlineValueEditor.h"
+#include "editor/modulation/ModulationContext.h"
+
+#include <memory>
+
+// A labelled row for one continuous parameter: the label, a thin slider, the value as text and, for a
+// modulation target, the assignment square. While an LFO moves the parameter the value text shows where it
+// currently is and a dot marks that position on the track; the thumb keeps the parameter's own value.
+class HSlider final : public juce::Component
+{
+public:
+    HSlider (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, const juce::String& label,
+             bool bipolar, const ModulationContext* modulationContext);
+    ~HSlider() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // The value as the row shows it: "280 ms", "60.0 hz", "-3.50 db", "4.5 %", "-42 %".
+    juce::String formatValue (double value) const;
+
+    float modulatedProportion();
+
+    // Opens the typed-value field over the slider and value columns, holding the current value.
+    void openValueEditor();
+    void closeValueEditor() { valueEditor.release(); }
+    bool isEditingValue() const noexcept { return valueEditor.isOpen(); }
+    InlineValueEditor* getValueEditor() const noexcept { return valueEditor.get(); }
+
+    GestureSlider& getSlider() noexcept { return slider; }
+    const juce::String& getLabel() const noexcept { return label; }
+    juce::Component* getAssignSquare() const noexcept { return square.get(); }
+
+private:
+    bool isModulated() const;
+
+    const juce::String label;
+    juce::String unitSuffix;
+    bool isPercent = false;
+    const juce::String parameterId;
+    juce::AudioProcessorValueTreeState& tree;
+    const ModulationContext* const modulationContext;
+
+    GestureSlider slider;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<juce::Component> square;
+    ValueEditorSlot valueEditor;
+    juce::Rectangle<int> valueArea;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HSlider)
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "editor/controls/GestureSlider.h"
+
+#include <functional>
+#include <memory>
+
+// A one-line field over a value row where a number is typed. Return or a focus loss commits the typed value
+// (clamped to the slider's range, inside one change gesture); Escape cancels. It finishes exactly once: after
+// the first commit or cancel every later key or focus event is ignored.
+class InlineValueEditor final : public juce::TextEditor
+{
+public:
+    InlineValueEditor (GestureSlider& target, const juce::String& initialText, double valueScale);
+
+    // Called once when editing ends, committed or cancelled. The owner releases the field from here.
+    std::function<void()> onDone;
+
+    // Ends editing without committing and without calling onDone: for owners that take the field away.
+    void abandon() noexcept { finished = true; }
+
+    bool isFinished() const noexcept { return finished; }
+
+private:
+    void commit();
+    void finish (bool shouldCommit);
+
+    GestureSlider& target;
+    const double valueScale;
+    bool finished = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InlineValueEditor)
+};
+
+// Holds the value field of one owner. Releasing takes the field off screen at once and deletes it later, from
+// the message loop, so a field is never deleted inside its own callback; a released field is finished, so the
+// focus loss its removal causes commits nothing. Owners release from anywhere (the field's onDone, a timer, a
+// reset, their destructor): releasing twice, or with nothing open, does nothing.
+class ValueEditorSlot
+{
+public:
+    ValueEditorSlot() = default;
+    ~ValueEditorSlot() { release(); }
+
+    bool isOpen() const noexcept { return editor != nullptr; }
+    InlineValueEditor* get() const noexcept { return editor.get(); }
+
+    // Opens a field in parent over area, focused, its text selected. onDone runs once when editing ends,
+    // after the field has been released. Does nothing while a field is open.
+    void open (juce::Component& parent, juce::Rectangle<int> area, GestureSlider& target, const juce::String& initialText,
+               double valueScale, std::function<void()> onDone);
+
+    void release();
+
+private:
+    std::unique_ptr<InlineValueEditor> editor;
+
+    JUCE_DECLARE_NON_COPYABLE (ValueEditorSlot)
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// The logo at the left of every header; clicking it shows the FX page. Drawn from our own SVG, recoloured to
+// the foreground at load, only ever scaled down.
+class LogoButton final : public juce::Button
+{
+public:
+    LogoButton();
+
+    bool isActive = false;
+
+    bool hasLogo() const noexcept { return logo != nullptr; }
+
+    void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+private:
+    std::unique_ptr<juce::Drawable> logo;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LogoButton)
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// An outlined button for rows of actions. A disabled one looks idle and shows the ordinary cursor.
+class SegmentButton final : public juce::Button
+{
+public:
+    explicit SegmentButton (const juce::String& text);
+
+    bool isSelected = false;
+
+    void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void enablementChanged() override;
+
+private:
+    void updateCursor();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SegmentButton)
+};

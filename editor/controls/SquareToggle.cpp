@@ -1,0 +1,25 @@
+#include "editor/controls/SquareToggle.h"
+
+#include "editor/Palette.h"
+
+SquareToggle::SquareToggle() : juce::Button ({})
+{
+    setClickingTogglesState (true);
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setWantsKeyboardFocus (true);
+}
+
+void SquareToggle::paintButton (juce::Graphics& g, bool highlighted, bool)
+{
+    const juce::Rectangle<float> square ((float) getWidth() * 0.5f - 4.0f, (float) getHeight() * 0.5f - 4.0f, 8.0f, 8.0f);
+
+    if (getToggleState())
+    {
+        g.setColour (fg (1.0f));
+        g.fillRect (square);
+        return;
+    }
+
+    g.setColour (fg (highlighted ? 0.7f : 0.5f));
+    g.drawRect (square, 1.0f);
+}

@@ -1,0 +1,109 @@
+#include "editor/controls/SwitchRow.h"
+
+#include "editor/Palette.h"
+#include "editor/UiFont.h"
+#include "editor/controls/RowGeometry.h"
+#include "editor/modulation/ModulatedValue.h"
+
+SwitchRow::SwitchRow (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& id, const juce::String& rowLabel,
+                      const ModulationContext* context, const juce::StringArray& names)
+    : label (rowLabel), parameterId (id), tree (parameterTree), modulationContext (context), valueNames (names),
+      button (parameterTree, id)
+{
+    button.setTitle (label);
+    button.onChange = [this] { repaint(); };
+    addAndMakeVisible (button);
+
+    if (modulationContext != nullptr)
+    {
+        if (modulationContext->createAssignSquare)
+            square = modulationContext->createAssignSquare (parameterId, label);
+
+        if (square != nullptr)
+            addAndMakeVisible (*square);
+
+        startTimer (33);
+    }
+}
+
+SwitchRow::~SwitchRow()
+{
+    stopTimer();
+}
+
+bool SwitchRow::isModulated() const
+{
+    return modulationContext != nullptr && isParameterModulated (*modulationContext, parameterId);
+}
+
+void SwitchRow::resized()
+{
+    using namespace RowGeometry;
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    const auto l = juce::jmin (w, labelWidth);
+    auto rest = w - l;
+    const auto g = juce::jmin (rest, gap);
+    rest -= g;
+    const auto x0 = l + g;
+
+    const auto q = juce::jmin (rest, squareWidth);
+
+    if (square != nullptr)
+        square->setBounds (w - q, 0, q, h);
+
+    rest -= q;
+    const auto v = juce::jmin (rest, valueWidth);
+    valueTextArea = { x0 + rest - v, 0, v, h };
+    button.setBounds (x0, switchInset, juce::jmax (0, rest - v), juce::jmax (0, h - 2 * switchInset));
+}
+
+void SwitchRow::paint (juce::Graphics& g)
+{
+    g.setColour (fg (1.0f));
+    g.setFont (uiFont (12.0f));
+    g.drawText (label, 0, 0, juce::jmin (getWidth(), RowGeometry::labelWidth), getHeight(), juce::Justification::centredLeft, true);
+
+    if (valueNames.isEmpty())
+        return;
+
+    const auto modulated = isModulated();
+    const auto index = modulated ? modulatedIndex (valueNames.size()) : button.getSelectedItemIndex();
+
+    if (index < 0 || index >= valueNames.size())
+        return;
+
+    g.setColour (fg (modulated ? 1.0f : 0.5f));
+    g.setFont (uiFont (11.0f));
+    g.drawText (valueNames[index], valueTextArea, juce::Justification::centredRight, true);
+}
+
+int SwitchRow::modulatedIndex (int count) const
+{
+    if (count <= 0)
+        return -1;
+
+    const auto centre = ((float) button.getSelectedItemIndex() + 0.5f) / (float) count;
+    const auto p = modulationContext != nullptr ? modulatedProportionOf (*modulationContext, parameterId, centre)
+                                                : juce::jlimit (0.0f, 1.0f, centre);
+
+    return juce::jlimit (0, count - 1, (int) (p * (float) count));
+}
+
+void SwitchRow::timerCallback()
+{
+    if (! isShowing())
+        return;
+
+    if (isModulated())
+    {
+        repaint();
+        wasModulated = true;
+    }
+    else if (wasModulated)
+    {
+        repaint();
+        wasModulated = false;
+    }
+}

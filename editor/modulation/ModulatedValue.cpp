@@ -1,0 +1,54 @@
+#include "editor/modulation/ModulatedValue.h"
+
+#include "modulation/ModDirection.h"
+#include "modulation/ModMatrix.h"
+#include "processor/LfoParameterIds.h"
+
+namespace
+{
+    const ModTarget* findTarget (const juce::String& parameterId)
+    {
+        const auto index = modTargetIndexOf (parameterId);
+        return index < 0 ? nullptr : &modTargets()[(size_t) index];
+    }
+
+    float shapedOutput (float lfoValue, int direction)
+    {
+        switch (direction)
+        {
+            case (int) ModDirection::Up:   return (lfoValue + 1.0f) * 0.5f;
+            case (int) ModDirection::Down: return -(lfoValue + 1.0f) * 0.5f;
+            default:                       return lfoValue;
+        }
+    }
+}
+
+bool isParameterModulated (const ModulationContext& context, const juce::String& parameterId)
+{
+    const auto* target = findTarget (parameterId);
+    return target != nullptr && isTargetModulated (context.tree, *target);
+}
+
+float modulatedProportionOf (const ModulationContext& context, const juce::String& parameterId, float base)
+{
+    const auto* target = findTarget (parameterId);
+
+    if (target == nullptr || ! context.currentLfoValue)
+        return juce::jlimit (0.0f, 1.0f, base);
+
+    auto proportion = base;
+
+    for (int lfo = 1; lfo <= numLfos; ++lfo)
+    {
+        const auto assignment = readModSlot (context.tree, *target, lfo);
+
+        if (! assignment.enabled)
+            continue;
+
+        const auto* depthValue = context.tree.getRawParameterValue (lfoDepthId (lfo));
+        const auto lfoDepth = depthValue != nullptr ? depthValue->load() : 0.0f;
+        proportion += lfoDepth * assignment.depth * shapedOutput (context.currentLfoValue (lfo), assignment.direction);
+    }
+
+    return std::isfinite (proportion) ? juce::jlimit (0.0f, 1.0f, proportion) : juce::jlimit (0.0f, 1.0f, base);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+// What a control needs to take part in modulation: the parameter tree whose "MODMATRIX" node holds the
+// assignments, and the editor-side views of the LFOs. A control given no context is not a modulation target.
+// The two functions may be empty: a control then shows no assignment square and no live position.
+struct ModulationContext
+{
+    juce::AudioProcessorValueTreeState& tree;
+
+    // The assignment square for a target parameter (its ID and the label shown beside it).
+    std::function<std::unique_ptr<juce::Component> (const juce::String& parameterId, const juce::String& label)> createAssignSquare;
+
+    // The current output of LFO 1..4 as the editor sees it, in -1..1.
+    std::function<float (int lfoNumber)> currentLfoValue;
+};

@@ -1,0 +1,172 @@
+// Renders a page of the Vantaro editor to a PNG, headless: the editor is built on a processor in this process
+// (a fresh one, or one restored from a preset or a saved project chunk), scaled as a host would scale it, and
+// painted into an image.
+//
+//   vantaro-snapshot <output.png> [--page fx|modulation|presets|settings] [--scale 100]
+//                    [--preset file.vantaro] [--state chunk.bin]
+
+#include "editor/VantaroAudioProcessorEditor.h"
+#include "processor/VantaroAudioProcessor.h"
+
+#include <iostream>
+
+namespace
+{
+    constexpr int exitFailure = 1;
+    constexpr int exitUsage = 2;
+
+    const char* usage =
+        "usage: vantaro-snapshot <output.png> [options]\n"
+        "  --page <name>           fx (default), modulation, presets or settings\n"
+        "  --scale <percent>       window scale, 50 to 300 (default 100)\n"
+        "  --preset <file>         show the state of a .vantaro preset\n"
+        "  --state <file>          show a saved plug-in state chunk (as a host stores it)\n";
+
+    struct Options
+    {
+        juce::File output, preset, state;
+        VantaroAudioProcessorEditor::Page page = VantaroAudioProcessorEditor::Page::fx;
+        double scalePercent = 100.0;
+    };
+
+    juce::File fileArgument (const juce::String& path)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    bool parse (const juce::StringArray& args, Options& options, juce::String& error)
+    {
+        for (int i = 0; i < args.size(); ++i)
+        {
+            const auto& arg = args[i];
+            const auto hasValue = i + 1 < args.size();
+
+            if (arg.startsWith ("--") && ! hasValue)
+            {
+                error = arg + " needs a value";
+                return false;
+            }
+
+            if (arg == "--page")
+            {
+                const auto name = args[++i];
+                using Page = VantaroAudioProcessorEditor::Page;
+
+                if (name == "fx")                 options.page = Page::fx;
+                else if (name == "modulation")    options.page = Page::modulation;
+                else if (name == "presets")       options.page = Page::presets;
+                else if (name == "settings")      options.page = Page::settings;
+                else { error = "unknown page '" + name + "'"; return false; }
+            }
+            else if (arg == "--scale")
+            {
+                const auto text = args[++i].trim();
+                options.scalePercent = text.getDoubleValue();
+
+                if (! text.containsOnly ("0123456789.") || ! (options.scalePercent >= 50.0 && options.scalePercent <= 300.0))
+                {
+                    error = "--scale takes a percentage from 50 to 300";
+                    return false;
+                }
+            }
+            else if (arg == "--preset") options.preset = fileArgument (args[++i]);
+            else if (arg == "--state")  options.state = fileArgument (args[++i]);
+            else if (arg.startsWith ("--")) { error = "unknown option " + arg; return false; }
+            else if (options.output == juce::File()) options.output = fileArgument (arg);
+            else { error = "unexpected argument " + arg; return false; }
+        }
+
+        if (options.output == juce::File())
+        {
+            error = "no output file given";
+            return false;
+        }
+
+        return true;
+    }
+
+    bool restore (VantaroAudioProcessor& processor, const Options& options, juce::String& error)
+    {
+        if (options.preset != juce::File())
+        {
+            bool isBase = false;
+            const auto state = PresetManager::readPresetFile (options.preset, isBase);
+
+            if (! state.isValid())
+            {
+                error = "cannot read the preset " + options.preset.getFullPathName();
+                return false;
+            }
+
+            processor.applyState (state, true);
+        }
+
+        if (options.state != juce::File())
+        {
+            juce::MemoryBlock chunk;
+
+            if (! options.state.loadFileAsData (chunk) || chunk.getSize() == 0)
+            {
+                error = "cannot read the state " + options.state.getFullPathName();
+                return false;
+            }
+
+            processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        }
+
+        return true;
+    }
+
+    int run (const juce::StringArray& args)
+    {
+        Options options;
+        juce::String error;
+
+        if (! parse (args, options, error))
+        {
+            std::cerr << "vantaro-snapshot: " << error << "\n" << usage;
+            return exitUsage;
+        }
+
+        VantaroAudioProcessor processor;
+
+        if (! restore (processor, options, error))
+        {
+            std::cerr << "vantaro-snapshot: " << error << "\n";
+            return exitFailure;
+        }
+
+        juce::Image image;
+        {
+            VantaroAudioProcessorEditor editor (processor);
+            editor.setUiScale ((float) (options.scalePercent / 100.0));
+            editor.showPage (options.page);
+            image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+            processor.editorBeingDeleted (&editor);
+        }
+
+        options.output.getParentDirectory().createDirectory();
+        options.output.deleteFile();
+        juce::FileOutputStream stream (options.output);
+        juce::PNGImageFormat png;
+
+        if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
+        {
+            std::cerr << "vantaro-snapshot: cannot write " << options.output.getFullPathName() << "\n";
+            return exitFailure;
+        }
+
+        return 0;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    return run (args);
+}
