@@ -6,6 +6,7 @@
 //                    [--preset file.vantaro] [--state chunk.bin]
 
 #include "editor/VantaroAudioProcessorEditor.h"
+#include "presets/StorageLocations.h"
 #include "processor/VantaroAudioProcessor.h"
 
 #include <iostream>
@@ -117,6 +118,31 @@ namespace
         return true;
     }
 
+    // A processor scans its preset folder and writes "Init" into an empty one. Unless the caller chose a folder,
+    // the tool works in a temporary one, so a build never touches the presets of whoever runs it.
+    class ScratchPresetFolder
+    {
+    public:
+        ScratchPresetFolder()
+        {
+            if (juce::SystemStats::getEnvironmentVariable (StorageLocations::presetDirVariable, {}).isNotEmpty())
+                return;
+
+            folder = juce::File::createTempFile ("vantaro-snapshot-presets");
+            folder.createDirectory();
+            setenv (StorageLocations::presetDirVariable, folder.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~ScratchPresetFolder()
+        {
+            if (folder != juce::File())
+                folder.deleteRecursively();
+        }
+
+    private:
+        juce::File folder;
+    };
+
     int run (const juce::StringArray& args)
     {
         Options options;
@@ -128,6 +154,7 @@ namespace
             return exitUsage;
         }
 
+        const ScratchPresetFolder presetFolder;
         VantaroAudioProcessor processor;
 
         if (! restore (processor, options, error))
