@@ -24,7 +24,7 @@ namespace
 VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
-      modulationContext { p.apvts, {}, {} },
+      modulationContext { p.apvts, &p.undoManager, {}, {} },
       fxPage (p.apvts, &modulationContext)
 {
     addAndMakeVisible (contentComponent);

@@ -15,13 +15,14 @@ namespace
     }
 
     template <typename StepValue>
-    void writeSteps (juce::AudioProcessorValueTreeState& state, int lfoNumber, StepValue&& stepValue)
+    void writeSteps (juce::AudioProcessorValueTreeState& state, int lfoNumber, juce::UndoManager* undoManager,
+                     StepValue&& stepValue)
     {
         // The node is bookkeeping, not an edit of its own: only the step values join the undo history.
         auto node = state.state.getOrCreateChildWithName (StateIds::randomSteps, nullptr);
 
         for (int k = 0; k < numRandomSteps; ++k)
-            node.setProperty (randomStepId (lfoNumber, k), (double) stepValue(), state.undoManager);
+            node.setProperty (randomStepId (lfoNumber, k), (double) stepValue(), undoManager);
     }
 }
 
@@ -42,15 +43,15 @@ RandomStepTable readRandomSteps (const juce::AudioProcessorValueTreeState& state
     return steps;
 }
 
-void randomiseSteps (juce::AudioProcessorValueTreeState& state, int lfoNumber)
+void randomiseSteps (juce::AudioProcessorValueTreeState& state, int lfoNumber, juce::UndoManager* undoManager)
 {
     auto& random = juce::Random::getSystemRandom();
-    writeSteps (state, lfoNumber, [&random] { return 2.0f * random.nextFloat() - 1.0f; });
+    writeSteps (state, lfoNumber, undoManager, [&random] { return 2.0f * random.nextFloat() - 1.0f; });
 }
 
-void resetRandomSteps (juce::AudioProcessorValueTreeState& state, int lfoNumber)
+void resetRandomSteps (juce::AudioProcessorValueTreeState& state, int lfoNumber, juce::UndoManager* undoManager)
 {
-    writeSteps (state, lfoNumber, [] { return 0.0f; });
+    writeSteps (state, lfoNumber, undoManager, [] { return 0.0f; });
 }
 
 void VantaroAudioProcessor::reloadRandomSteps()

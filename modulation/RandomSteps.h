@@ -16,8 +16,8 @@ juce::Identifier randomStepId (int lfoNumber, int step);
 // The steps of one LFO as stored; a missing node or property, or a value that is not a finite number, reads 0.
 RandomStepTable readRandomSteps (const juce::AudioProcessorValueTreeState& state, int lfoNumber);
 
-// A new pattern for one LFO, values in [-1, 1), written through the state's undo manager.
-void randomiseSteps (juce::AudioProcessorValueTreeState& state, int lfoNumber);
+// A new pattern for one LFO, values in [-1, 1), written through the undo manager (when given one).
+void randomiseSteps (juce::AudioProcessorValueTreeState& state, int lfoNumber, juce::UndoManager* undoManager);
 
-// Flattens one LFO's pattern to 0, written through the state's undo manager; the other LFOs keep theirs.
-void resetRandomSteps (juce::AudioProcessorValueTreeState& state, int lfoNumber);
+// Flattens one LFO's pattern to 0, written through the undo manager; the other LFOs keep theirs.
+void resetRandomSteps (juce::AudioProcessorValueTreeState& state, int lfoNumber, juce::UndoManager* undoManager);

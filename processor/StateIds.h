@@ -12,6 +12,7 @@ namespace StateIds
     inline const juce::Identifier stfuOnPresetChange { "stfuOnPresetChange" }; // reserved, never written
     inline const juce::Identifier modMatrix { "MODMATRIX" };
     inline const juce::Identifier randomSteps { "RANDOMSTEPS" };
+    inline const juce::Identifier parameterEntry { "PARAM" };           // the framework's entry per parameter
 
     inline constexpr int currentStateVersion = 1;
 }

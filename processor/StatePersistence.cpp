@@ -71,6 +71,7 @@ void VantaroAudioProcessor::applyState (const juce::ValueTree& newState, bool fr
     presetManager.detachFromState();
 
     apvts.replaceState (withStateType (newState));
+    undoManager.clearUndoHistory();
 
     if (fromPreset && hadScale)
         apvts.state.setProperty (StateIds::uiScalePercent, previousScale, nullptr);

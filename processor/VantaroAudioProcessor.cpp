@@ -22,7 +22,9 @@ VantaroAudioProcessor::VantaroAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, &undoManager, StateIds::parameters, createParameterLayout()),
+      // The tree gets no undo manager: it would record every parameter value it mirrors, host automation
+      // included. The user's own edits reach the undo history through userEdits instead.
+      apvts (*this, nullptr, StateIds::parameters, createParameterLayout()),
       presetManager (apvts)
 {
     apvts.state.addListener (this);
@@ -150,6 +152,11 @@ void VantaroAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, con
     if (tree == apvts.state && isBookkeepingRootProperty (property))
         return;
 
+    // A parameter entry mirrors the parameter's value, moved by the user or by the host's automation alike:
+    // the user's edits are counted when their gesture ends, automation never.
+    if (tree.hasType (StateIds::parameterEntry))
+        return;
+
     ++stateChangeCounter;
 }
 
@@ -172,12 +179,17 @@ void VantaroAudioProcessor::audioProcessorParameterChangeGestureBegin (juce::Aud
 {
     if ((unsigned int) parameterIndex < (unsigned int) maxTrackedGestures)
         gestureActive[(size_t) parameterIndex] = true;
+
+    userEdits.gestureBegan (parameterIndex);
 }
 
 void VantaroAudioProcessor::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
 {
     if ((unsigned int) parameterIndex < (unsigned int) maxTrackedGestures)
         gestureActive[(size_t) parameterIndex] = false;
+
+    if (userEdits.gestureEnded (parameterIndex))
+        ++stateChangeCounter;
 }
 
 //==============================================================================

@@ -9,6 +9,7 @@
 #include "presets/PresetManager.h"
 #include "processor/LfoParameterIds.h"
 #include "processor/LfoPhaseSource.h"
+#include "processor/UserEditRecorder.h"
 
 #include <array>
 #include <atomic>
@@ -116,6 +117,7 @@ private:
     friend struct ProcessorTestAccess;
 
     juce::CriticalSection stateLock;
+    UserEditRecorder userEdits { undoManager, *this };
 
     // Message thread only.
     int stateChangeCounter = 0;

@@ -12,6 +12,9 @@ struct ModulationContext
 {
     juce::AudioProcessorValueTreeState& tree;
 
+    // Where assignment and step edits are recorded, so the user can undo them.
+    juce::UndoManager* undoManager = nullptr;
+
     // The assignment square for a target parameter (its ID and the label shown beside it).
     std::function<std::unique_ptr<juce::Component> (const juce::String& parameterId, const juce::String& label)> createAssignSquare;
 

@@ -290,7 +290,7 @@ TEST_F (BlockProcessing, AllocatesNothingWithEveryAssignmentEnabled)
         set (lfoShapeId (n), (float) (n + 1)); // triangle, ramp, square, random
         set (lfoChaosId (n), 0.3f);
         set (lfoLagId (n), 0.4f);
-        randomiseSteps (processor.apvts, n);
+        randomiseSteps (processor.apvts, n, &processor.undoManager);
     }
 
     set (lfoSyncId (2), 1.0f);

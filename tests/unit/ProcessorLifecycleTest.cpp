@@ -4,24 +4,43 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
-    // Drives the undo-grouping timer by hand: one call is one 125 ms tick, so no test sleeps.
+    // Drives the undo-grouping timer by hand: one call is one 125 ms tick, so no test sleeps. Edits are made
+    // as the editor makes them: inside a change gesture on the message thread.
     class UndoGrouping : public ::testing::Test
     {
     protected:
         VantaroAudioProcessor processor;
 
+        juce::RangedAudioParameter& parameter (const char* parameterId) { return *processor.apvts.getParameter (parameterId); }
+
         void edit (const char* parameterId, float value)
         {
-            processor.apvts.state.getChildWithProperty ("id", parameterId)
-                .setProperty ("value", value, &processor.undoManager);
+            auto& p = parameter (parameterId);
+            p.beginChangeGesture();
+            p.setValueNotifyingHost (p.convertTo0to1 (value));
+            p.endChangeGesture();
+        }
+
+        // The host's automation: no gesture of ours, from the host's own thread.
+        void automate (const char* parameterId, float value)
+        {
+            auto& p = parameter (parameterId);
+            std::thread host ([&p, value] { p.setValueNotifyingHost (p.convertTo0to1 (value)); });
+            host.join();
         }
 
         float stored (const char* parameterId)
         {
-            return (float) processor.apvts.state.getChildWithProperty ("id", parameterId).getProperty ("value");
+            auto& p = parameter (parameterId);
+            return p.convertFrom0to1 (p.getValue());
         }
+
+        // What the framework does on its timer and on every save: copy the parameter values into the tree.
+        void mirrorValuesIntoTree() { juce::ignoreUnused (processor.apvts.copyState()); }
 
         void tick() { processor.timerCallback(); }
 
@@ -64,6 +83,9 @@ TEST_F (UndoGrouping, APauseWithOneQuietTickStartsANewStep)
     ASSERT_TRUE (processor.undoManager.undo());
     EXPECT_FLOAT_EQ (stored (ParamIds::size), 280.0f);
     EXPECT_FALSE (processor.undoManager.canUndo());
+
+    ASSERT_TRUE (processor.undoManager.redo());
+    EXPECT_FLOAT_EQ (stored (ParamIds::size), 300.0f);
 }
 
 TEST_F (UndoGrouping, ScaleChangesNeitherMakeNorHoldAStep)
@@ -79,6 +101,50 @@ TEST_F (UndoGrouping, ScaleChangesNeitherMakeNorHoldAStep)
 
     EXPECT_EQ (countUndoSteps(), 2);
     EXPECT_DOUBLE_EQ ((double) processor.apvts.state.getProperty (StateIds::uiScalePercent), 150.0);
+}
+
+TEST_F (UndoGrouping, HostAutomationDuringAUsersDragIsNeitherUndoneNorAStepOfItsOwn)
+{
+    tick();
+    auto& blend = parameter (ParamIds::blend);
+    blend.beginChangeGesture();                         // the user grabs blend...
+
+    for (int i = 1; i <= 5; ++i)
+    {
+        blend.setValueNotifyingHost (blend.convertTo0to1 (0.38f + 0.1f * (float) i));
+        automate (ParamIds::size, 300.0f + 100.0f * (float) i);   // ...while the host automates size
+        mirrorValuesIntoTree();
+        tick();
+    }
+
+    blend.endChangeGesture();
+    tick();
+    tick();
+
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_FLOAT_EQ (stored (ParamIds::blend), 0.38f);
+    EXPECT_FLOAT_EQ (stored (ParamIds::size), 800.0f) << "the automated parameter is not the user's to undo";
+    EXPECT_FALSE (processor.undoManager.canUndo());
+}
+
+TEST_F (UndoGrouping, AutomationBetweenTwoEditsDoesNotMergeThem)
+{
+    tick();
+    edit (ParamIds::regen, 0.2f);
+    automate (ParamIds::size, 400.0f);
+    mirrorValuesIntoTree();
+    tick();
+    automate (ParamIds::size, 500.0f);
+    mirrorValuesIntoTree();
+    tick();              // nothing but automation since the last tick: the step closes
+    edit (ParamIds::regen, 0.9f);
+    tick();
+    tick();
+
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_FLOAT_EQ (stored (ParamIds::regen), 0.2f);
+    EXPECT_EQ (countUndoSteps(), 1);
+    EXPECT_FLOAT_EQ (stored (ParamIds::size), 500.0f);
 }
 
 TEST_F (UndoGrouping, ModulationAndStepNodesCountAsEdits)

@@ -36,7 +36,7 @@ TEST_F (RandomSteps, WithoutTheNodeEveryStepIsZero)
 
 TEST_F (RandomSteps, ANewPatternChangesOneLfoAndReachesTheProcessor)
 {
-    randomiseSteps (processor.apvts, 2);
+    randomiseSteps (processor.apvts, 2, &processor.undoManager);
 
     ASSERT_TRUE (node().isValid());
     EXPECT_EQ (node().getNumProperties(), numRandomSteps) << "only LFO 2's steps were written";
@@ -58,10 +58,10 @@ TEST_F (RandomSteps, ANewPatternChangesOneLfoAndReachesTheProcessor)
 TEST_F (RandomSteps, ResetFlattensOneLfoAndKeepsTheOthers)
 {
     for (int n = 1; n <= 4; ++n)
-        randomiseSteps (processor.apvts, n);
+        randomiseSteps (processor.apvts, n, &processor.undoManager);
 
     const auto lfo4 = copyOf (4);
-    resetRandomSteps (processor.apvts, 3);
+    resetRandomSteps (processor.apvts, 3, &processor.undoManager);
 
     for (int k = 0; k < numRandomSteps; ++k)
     {
