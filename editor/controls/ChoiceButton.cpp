@@ -31,17 +31,61 @@ ChoiceButton::~ChoiceButton()
     setLookAndFeel (nullptr);
 }
 
+void ChoiceButton::selectIndex (int index)
+{
+    if (getNumItems() > 0 && attachment != nullptr)
+        setSelectedId (getItemId (index), juce::sendNotificationSync);
+}
+
+void ChoiceButton::stepToNextChoice()
+{
+    if (const auto n = getNumItems(); n > 0)
+        selectIndex ((getSelectedItemIndex() + 1) % n);
+}
+
 void ChoiceButton::mouseDown (const juce::MouseEvent& event)
 {
-    const auto n = getNumItems();
+    if (event.mods.isRightButtonDown())
+        selectIndex (juce::jlimit (0, juce::jmax (0, getNumItems() - 1), defaultIndex));
+    else
+        stepToNextChoice();
+}
 
-    if (n <= 0 || attachment == nullptr)
-        return;
+std::unique_ptr<juce::AccessibilityHandler> ChoiceButton::createAccessibilityHandler()
+{
+    // Named by its row's label (the framework's combo box would be named by its current text) and read as
+    // that text; pressing it steps to the next choice, as a click does.
+    class Handler final : public juce::AccessibilityHandler
+    {
+    public:
+        explicit Handler (ChoiceButton& b)
+            : juce::AccessibilityHandler (b, juce::AccessibilityRole::comboBox,
+                                          juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press,
+                                                                                  [&b] { b.stepToNextChoice(); }),
+                                          Interfaces { std::make_unique<Value> (b) }),
+              button (b)
+        {
+        }
 
-    const auto target = event.mods.isRightButtonDown() ? juce::jlimit (0, n - 1, defaultIndex)
-                                                       : (getSelectedItemIndex() + 1) % n;
+        juce::String getTitle() const override { return button.getTitle(); }
 
-    setSelectedId (getItemId (target), juce::sendNotificationSync);
+    private:
+        class Value final : public juce::AccessibilityTextValueInterface
+        {
+        public:
+            explicit Value (ChoiceButton& b) : button (b) {}
+            bool isReadOnly() const override { return true; }
+            juce::String getCurrentValueAsString() const override { return button.getText(); }
+            void setValueAsString (const juce::String&) override {}
+
+        private:
+            ChoiceButton& button;
+        };
+
+        ChoiceButton& button;
+    };
+
+    return std::make_unique<Handler> (*this);
 }
 
 void ChoiceButton::mouseEnter (const juce::MouseEvent&)

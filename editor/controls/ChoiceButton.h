@@ -21,7 +21,13 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void childrenChanged() override;
 
+    // Selects the next choice, wrapping; a click does this.
+    void stepToNextChoice();
+
 private:
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    void selectIndex (int index);
+
     std::unique_ptr<juce::ComboBoxParameterAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChoiceButton)

@@ -62,7 +62,10 @@ void ValueEditorSlot::open (juce::Component& parent, juce::Rectangle<int> area, 
 
     parent.addAndMakeVisible (*editor);
     editor->setBounds (area);
-    editor->grabKeyboardFocus();
+
+    // Headless (a snapshot), there is no window to take the focus.
+    if (editor->isShowing())
+        editor->grabKeyboardFocus();
 }
 
 void ValueEditorSlot::release()
@@ -77,7 +80,7 @@ void ValueEditorSlot::release()
     if (auto* parent = released->getParentComponent())
         parent->removeChildComponent (released.get());
 
-    // Deleted from the message loop: the field may be inside one of its own callbacks right now. If the loop
-    // never runs again, the pending message is destroyed with the field inside it.
-    juce::MessageManager::callAsync ([field = std::shared_ptr<InlineValueEditor> (std::move (released))] {});
+    // The field may be inside one of its own callbacks right now, so it is kept until the next release or
+    // until the slot goes; by then none of its callbacks can be running.
+    retired = std::move (released);
 }

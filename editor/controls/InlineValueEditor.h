@@ -32,15 +32,15 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InlineValueEditor)
 };
 
-// Holds the value field of one owner. Releasing takes the field off screen at once and deletes it later, from
-// the message loop, so a field is never deleted inside its own callback; a released field is finished, so the
-// focus loss its removal causes commits nothing. Owners release from anywhere (the field's onDone, a timer, a
+// Holds the value field of one owner. Releasing takes the field off screen at once and deletes it later (at the
+// next release, or with the slot), so a field is never deleted inside its own callback; a released field is
+// finished, so the focus loss its removal causes commits nothing. Owners release from anywhere (the field's onDone, a timer, a
 // reset, their destructor): releasing twice, or with nothing open, does nothing.
 class ValueEditorSlot
 {
 public:
     ValueEditorSlot() = default;
-    ~ValueEditorSlot() { release(); }
+    ~ValueEditorSlot() { release(); retired.reset(); }
 
     bool isOpen() const noexcept { return editor != nullptr; }
     InlineValueEditor* get() const noexcept { return editor.get(); }
@@ -53,7 +53,7 @@ public:
     void release();
 
 private:
-    std::unique_ptr<InlineValueEditor> editor;
+    std::unique_ptr<InlineValueEditor> editor, retired;
 
     JUCE_DECLARE_NON_COPYABLE (ValueEditorSlot)
 };

@@ -3,6 +3,10 @@
 
 #include "tests/support/TemporaryPresetFolder.h"
 
+#if VANTARO_TESTS_USE_DISPLAY
+ #include "tests/editor/HeadlessDisplay.h"
+#endif
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
@@ -23,6 +27,10 @@ namespace
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+
+   #if VANTARO_TESTS_USE_DISPLAY
+    prepareHeadlessDisplay();
+   #endif
 
     juce::ScopedJuceInitialiser_GUI juce;
     AssertionsFailTests logger;

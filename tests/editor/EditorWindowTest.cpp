@@ -1,0 +1,180 @@
+// The window as a host opens it: its size from the project or the user's settings, whatever they hold, what a
+// resize stores, and the undo keys.
+
+#include "presets/GlobalSettings.h"
+#include "processor/ParamIds.h"
+#include "processor/StateIds.h"
+#include "tests/editor/EditorFixture.h"
+#include "tests/support/JuceTestPrinters.h"
+
+#include <limits>
+
+namespace
+{
+    class EditorWindow : public EditorFixture
+    {
+    protected:
+        void TearDown() override
+        {
+            EditorFixture::TearDown();
+            getGlobalSettingsFile().deleteFile();
+        }
+
+        void expectWithinLimits (const juce::String& what)
+        {
+            EXPECT_GE (editor->getWidth(), 180) << what;
+            EXPECT_LE (editor->getWidth(), 1080) << what;
+            EXPECT_GE (editor->getHeight(), 244) << what;
+            EXPECT_LE (editor->getHeight(), 1464) << what;
+        }
+    };
+
+    const auto notANumber = std::numeric_limits<double>::quiet_NaN();
+    const auto infinity = std::numeric_limits<double>::infinity();
+}
+
+TEST_F (EditorWindow, OpensAtTheScaleTheProjectStored)
+{
+    processor->apvts.state.setProperty (StateIds::uiScalePercent, 150.0, nullptr);
+    writeGlobalSettings (75.0, true);
+    openEditor();
+
+    EXPECT_EQ (editor->getBounds().getWidth(), 540);
+    EXPECT_EQ (editor->getBounds().getHeight(), 732);
+}
+
+TEST_F (EditorWindow, WithoutAStoredScaleOpensAtTheUsersDefault)
+{
+    writeGlobalSettings (75.0, true);
+    openEditor();
+
+    EXPECT_EQ (editor->getWidth(), 270);
+    EXPECT_EQ (editor->getHeight(), 366);
+    EXPECT_DOUBLE_EQ ((double) processor->apvts.state.getProperty (StateIds::uiScalePercent), 75.0);
+}
+
+TEST_F (EditorWindow, AnyStoredScaleOpensWithinTheResizableRange)
+{
+    struct Case { juce::var stored; int expectedWidth; };
+    const Case cases[] = {
+        { notANumber, 360 }, { infinity, 360 }, { -infinity, 360 }, { 0.0, 180 }, { -5.0, 180 }, { 1.0e9, 1080 },
+        { "nan", 360 }, { "lots", 180 }, { 300.0, 1080 }, { 50.0, 180 }, { 125.0, 450 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto label = c.stored.toString();
+
+        // Stored in the project...
+        processor->apvts.state.setProperty (StateIds::uiScalePercent, c.stored, nullptr);
+        openEditor();
+        expectWithinLimits ("project " + label);
+        EXPECT_EQ (editor->getWidth(), c.expectedWidth) << "project " << label;
+        closeEditor();
+
+        // ...or, in a project that never had an editor open, in the user's settings.
+        processor->apvts.state.removeProperty (StateIds::uiScalePercent, nullptr);
+        auto settings = openGlobalSettings();
+        settings->setValue (SettingsKeys::windowSizeGlobal, c.stored);
+        settings->saveIfNeeded();
+        settings.reset();
+        openEditor();
+        expectWithinLimits ("settings " + label);
+        EXPECT_EQ (editor->getWidth(), c.expectedWidth) << "settings " << label;
+        closeEditor();
+        processor->apvts.state.removeProperty (StateIds::uiScalePercent, nullptr);
+    }
+}
+
+TEST_F (EditorWindow, AResizeStoresItsScaleButASizeOfNothingStoresNothing)
+{
+    openEditor();
+    editor->setSize (720, 976);
+    EXPECT_DOUBLE_EQ ((double) processor->apvts.state.getProperty (StateIds::uiScalePercent), 200.0);
+
+    editor->setSize (0, 0);
+    EXPECT_DOUBLE_EQ ((double) processor->apvts.state.getProperty (StateIds::uiScalePercent), 200.0);
+    EXPECT_EQ (editor->getContentComponent().getTransform().mat00, 2.0f) << "the content keeps its last good scale";
+
+    editor->setSize (1, 1);
+    EXPECT_DOUBLE_EQ ((double) processor->apvts.state.getProperty (StateIds::uiScalePercent), 200.0);
+}
+
+TEST_F (EditorWindow, TheUserCanDragTheSizeOnlyWithinLimitsAndProportions)
+{
+    openEditor();
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+
+    juce::Rectangle<int> bounds (0, 0, 5000, 5000);
+    constrainer->checkBounds (bounds, editor->getBounds(), juce::Desktop::getInstance().getDisplays().getTotalBounds (true), false, false, true, true);
+    EXPECT_LE (bounds.getWidth(), 1080);
+    EXPECT_NEAR ((double) bounds.getWidth() / bounds.getHeight(), 360.0 / 488.0, 0.01);
+}
+
+TEST_F (EditorWindow, UndoKeysReachTheUndoManagerAndNothingElseDoes)
+{
+    openEditor();
+    processor->timerCallback();
+    auto& size = parameter (ParamIds::size);
+    size.beginChangeGesture();
+    setValue (ParamIds::size, 500.0f);
+    size.endChangeGesture();
+
+    using Mods = juce::ModifierKeys;
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('z', {}, 'z')));
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('z', Mods (Mods::ctrlModifier | Mods::altModifier), 0)));
+    EXPECT_FLOAT_EQ (valueOf (ParamIds::size), 500.0f);
+
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('z', Mods::ctrlModifier, 0)));
+    EXPECT_FLOAT_EQ (valueOf (ParamIds::size), 280.0f);
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('y', Mods::ctrlModifier, 0)));
+    EXPECT_FLOAT_EQ (valueOf (ParamIds::size), 500.0f);
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('z', Mods::ctrlModifier, 0)));
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('z', Mods (Mods::ctrlModifier | Mods::shiftModifier), 0)));
+    EXPECT_FLOAT_EQ (valueOf (ParamIds::size), 500.0f);
+}
+
+TEST_F (EditorWindow, PageButtonsShowTheirPageAndHideTheOthers)
+{
+    using Page = VantaroAudioProcessorEditor::Page;
+    openEditor();
+    const Page pages[] = { Page::fx, Page::modulation, Page::presets, Page::settings };
+
+    for (auto from : pages)
+    {
+        auto& header = editor->getHeader (from);
+        juce::Button* buttons[] = { &header.getLogo(), &header.getModulationButton(), &header.getPresetsButton(), &header.getSettingsButton() };
+
+        for (size_t i = 0; i < 4; ++i)
+        {
+            editor->showPage (from);
+            buttons[i]->onClick();
+
+            for (size_t k = 0; k < 4; ++k)
+                EXPECT_EQ (editor->getPage (pages[k]).isVisible(), k == i);
+        }
+    }
+}
+
+TEST_F (EditorWindow, StfuAsksTheAudioThreadToClearAndLeavesTheParameterAlone)
+{
+    openEditor();
+    processor->clearRequested = false;
+    editor->getFxPage().getStfuButton().onClick();
+
+    EXPECT_TRUE (processor->clearRequested.load());
+    EXPECT_FLOAT_EQ (valueOf (ParamIds::stfu), 0.0f);
+}
+
+TEST_F (EditorWindow, ResizingClosesAnOpenPopup)
+{
+    openEditor();
+    auto popup = std::make_unique<juce::Component>();
+    editor->getPopupParent().addAndMakeVisible (*popup);
+    editor->showPopup (std::move (popup));
+    ASSERT_TRUE (editor->hasPopup());
+
+    editor->setSize (540, 732);
+    EXPECT_FALSE (editor->hasPopup());
+}
