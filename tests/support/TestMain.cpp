@@ -4,7 +4,7 @@
 #include "tests/support/TemporaryPresetFolder.h"
 
 #if VANTARO_TESTS_USE_DISPLAY
- #include "tests/editor/HeadlessDisplay.h"
+ #include "tools/hostkit/HeadlessDisplay.h"
 #endif
 
 #include <juce_events/juce_events.h>

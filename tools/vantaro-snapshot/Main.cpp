@@ -3,11 +3,15 @@
 // painted into an image.
 //
 //   vantaro-snapshot <output.png> [--page fx|modulation|presets|settings] [--scale 100]
-//                    [--preset file.vantaro] [--state chunk.bin]
+//                    [--preset file.vantaro] [--state chunk.bin] [--preset-menu]
+//
+// --preset-menu opens the header's preset menu over the page, as a click would; that needs a display (the
+// menu is a window of its own), for example xvfb-run.
 
 #include "editor/VantaroAudioProcessorEditor.h"
 #include "presets/StorageLocations.h"
 #include "processor/VantaroAudioProcessor.h"
+#include "tools/hostkit/HeadlessDisplay.h"
 
 #include <iostream>
 
@@ -21,13 +25,15 @@ namespace
         "  --page <name>           fx (default), modulation, presets or settings\n"
         "  --scale <percent>       window scale, 50 to 300 (default 100)\n"
         "  --preset <file>         show the state of a .vantaro preset\n"
-        "  --state <file>          show a saved plug-in state chunk (as a host stores it)\n";
+        "  --state <file>          show a saved plug-in state chunk (as a host stores it)\n"
+        "  --preset-menu           with the preset menu open (needs a display, e.g. xvfb-run)\n";
 
     struct Options
     {
         juce::File output, preset, state;
         VantaroAudioProcessorEditor::Page page = VantaroAudioProcessorEditor::Page::fx;
         double scalePercent = 100.0;
+        bool presetMenu = false;
     };
 
     juce::File fileArgument (const juce::String& path)
@@ -41,6 +47,12 @@ namespace
         {
             const auto& arg = args[i];
             const auto hasValue = i + 1 < args.size();
+
+            if (arg == "--preset-menu")
+            {
+                options.presetMenu = true;
+                continue;
+            }
 
             if (arg.startsWith ("--") && ! hasValue)
             {
@@ -143,6 +155,38 @@ namespace
         juce::File folder;
     };
 
+    // The editor in a window with its preset menu open; the menu, a window of its own, is painted over the
+    // editor's image where it appears on screen.
+    juce::Image snapshotWithPresetMenu (VantaroAudioProcessorEditor& editor, VantaroAudioProcessorEditor::Page page)
+    {
+        editor.setTopLeftPosition (100, 100);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        editor.getHeader (page).getPresetButton().showMenu();
+
+        auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            auto* window = desktop.getComponent (i);
+
+            if (window == nullptr || window == &editor || ! window->isVisible())
+                continue;
+
+            // A menu opened from scaled content is a scaled window: paint it at the size it has on screen.
+            const auto scale = (float) window->getScreenBounds().getWidth() / (float) juce::jmax (1, window->getWidth());
+            const auto menu = window->createComponentSnapshot (window->getLocalBounds(), true, scale);
+            const auto at = window->getScreenPosition() - editor.getScreenPosition();
+            juce::Graphics g (image);
+            g.drawImageAt (menu, at.x, at.y);
+        }
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        editor.removeFromDesktop();
+        return image;
+    }
+
     int run (const juce::StringArray& args)
     {
         Options options;
@@ -168,7 +212,23 @@ namespace
             VantaroAudioProcessorEditor editor (processor);
             editor.setUiScale ((float) (options.scalePercent / 100.0));
             editor.showPage (options.page);
-            image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+
+            if (options.presetMenu)
+            {
+                if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+                {
+                    std::cerr << "vantaro-snapshot: --preset-menu needs a display\n";
+                    processor.editorBeingDeleted (&editor);
+                    return exitFailure;
+                }
+
+                image = snapshotWithPresetMenu (editor, options.page);
+            }
+            else
+            {
+                image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+            }
+
             processor.editorBeingDeleted (&editor);
         }
 
@@ -189,6 +249,7 @@ namespace
 
 int main (int argc, char** argv)
 {
+    prepareHeadlessDisplay();
     juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;
 

@@ -1,4 +1,4 @@
-#include "tests/editor/HeadlessDisplay.h"
+#include "tools/hostkit/HeadlessDisplay.h"
 
 #include <cstdlib>
 
