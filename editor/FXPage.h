@@ -10,18 +10,13 @@
 // The effect's own controls in four titled sections (grain, memory, color, output) and the "stfu" button.
 // While any modulation is assigned the page redraws at about 30 frames per second so the rows show where the
 // LFOs put their parameters.
-class FXPage final : public juce::Component, private juce::Timer
+class FXPage final : public juce::Component, private juce::Timer, public PageNavigation
 {
 public:
     FXPage (juce::AudioProcessorValueTreeState& tree, const ModulationContext* modulationContext);
     ~FXPage() override;
 
-    std::function<void()> onShowFx;
-    std::function<void()> onShowModulation;
-    std::function<void()> onShowSettings;
-    std::function<void()> onShowPresets;
     std::function<void()> onStfu;
-    std::function<void (int)> onPresetChosen;
 
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -4,16 +4,11 @@
 
 // A page that so far carries only its header: the modulation, presets and settings pages start out as this,
 // so navigation and the preset menu work from every page.
-class PlaceholderPage final : public juce::Component
+class PlaceholderPage final : public juce::Component, public PageNavigation
 {
 public:
     explicit PlaceholderPage (int pageIndex);
 
-    std::function<void()> onShowFx;
-    std::function<void()> onShowModulation;
-    std::function<void()> onShowSettings;
-    std::function<void()> onShowPresets;
-    std::function<void (int)> onPresetChosen;
 
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -9,8 +9,7 @@
 
 namespace
 {
-    template <typename PageType>
-    void wireNavigation (PageType& page, VantaroAudioProcessorEditor& editor, PresetManager& presets)
+    void wireNavigation (PageNavigation& page, VantaroAudioProcessorEditor& editor, PresetManager& presets)
     {
         using Page = VantaroAudioProcessorEditor::Page;
         page.onShowFx = [&editor] { editor.showPage (Page::fx); };

@@ -57,59 +57,41 @@ bool HSlider::isModulated() const
 
 void HSlider::resized()
 {
-    using namespace RowGeometry;
-    const auto w = getWidth();
-    const auto h = getHeight();
-
-    const auto l = juce::jmin (w, labelWidth);
-    auto rest = w - l;
-    const auto g = juce::jmin (rest, gap);
-    rest -= g;
-    const auto x0 = l + g;
-
-    const auto q = juce::jmin (rest, squareWidth);
+    const auto columns = RowGeometry::columnsFor (getWidth(), getHeight());
 
     if (square != nullptr)
-        square->setBounds (x0 + rest - q, 0, q, h);
+        square->setBounds (columns.square);
 
-    rest -= q;
-    valueArea = { x0, 0, rest, h };
+    valueArea = columns.valueArea();
 
     if (auto* field = valueEditor.get())
         field->setBounds (valueArea);
 
-    const auto v = juce::jmin (rest, valueWidth);
-    slider.setBounds (x0, sliderInset, juce::jmax (0, rest - v), juce::jmax (0, h - 2 * sliderInset));
+    slider.setBounds (columns.control.reduced (0, RowGeometry::sliderInset));
 }
 
 void HSlider::paint (juce::Graphics& g)
 {
-    using namespace RowGeometry;
-    const auto w = getWidth();
-    const auto h = getHeight();
-    const auto l = juce::jmin (w, labelWidth);
+    const auto columns = RowGeometry::columnsFor (getWidth(), getHeight());
 
     g.setColour (fg (1.0f));
     g.setFont (uiFont (12.0f));
-    g.drawText (label, 0, 0, l, h, juce::Justification::centredLeft, true);
+    g.drawText (label, columns.label, juce::Justification::centredLeft, true);
 
     if (valueEditor.isOpen())
         return;
 
-    auto c = w - l;
-    c -= juce::jmin (c, squareWidth);
+    // While LFOs move the parameter the row shows where they put it; the thumb keeps the parameter's own value.
+    const auto modulated = isModulated();
+    const auto showsLivePosition = modulated && modulationContext->currentLfoValue;
+    const auto p = showsLivePosition ? modulatedProportion() : (float) slider.valueToProportionOfLength (slider.getValue());
+    const auto shownValue = showsLivePosition ? slider.proportionOfLengthToValue (p) : slider.getValue();
 
-    const auto modulated = isModulated() && modulationContext->currentLfoValue;
-    const auto ownProportion = (float) slider.valueToProportionOfLength (slider.getValue());
-    const auto p = modulated ? modulatedProportion() : ownProportion;
-    const auto shownValue = modulated ? slider.proportionOfLengthToValue (p) : slider.getValue();
-
-    const auto v = juce::jmin (c, valueWidth);
-    g.setColour (fg (modulated || isModulated() ? 1.0f : 0.5f));
+    g.setColour (fg (modulated ? 1.0f : 0.5f));
     g.setFont (uiFont (11.0f));
-    g.drawText (formatValue (shownValue), l + c - v, 0, v, h, juce::Justification::centredRight, true);
+    g.drawText (formatValue (shownValue), columns.valueText, juce::Justification::centredRight, true);
 
-    if (modulated)
+    if (showsLivePosition)
     {
         const auto layout = slider.getLookAndFeel().getSliderLayout (slider);
         const auto track = layout.sliderBounds.translated (slider.getX(), slider.getY()).toFloat();

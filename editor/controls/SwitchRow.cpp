@@ -38,32 +38,20 @@ bool SwitchRow::isModulated() const
 
 void SwitchRow::resized()
 {
-    using namespace RowGeometry;
-    const auto w = getWidth();
-    const auto h = getHeight();
-
-    const auto l = juce::jmin (w, labelWidth);
-    auto rest = w - l;
-    const auto g = juce::jmin (rest, gap);
-    rest -= g;
-    const auto x0 = l + g;
-
-    const auto q = juce::jmin (rest, squareWidth);
+    const auto columns = RowGeometry::columnsFor (getWidth(), getHeight());
 
     if (square != nullptr)
-        square->setBounds (w - q, 0, q, h);
+        square->setBounds (columns.square);
 
-    rest -= q;
-    const auto v = juce::jmin (rest, valueWidth);
-    valueTextArea = { x0 + rest - v, 0, v, h };
-    button.setBounds (x0, switchInset, juce::jmax (0, rest - v), juce::jmax (0, h - 2 * switchInset));
+    valueTextArea = columns.valueText;
+    button.setBounds (columns.control.reduced (0, RowGeometry::switchInset));
 }
 
 void SwitchRow::paint (juce::Graphics& g)
 {
     g.setColour (fg (1.0f));
     g.setFont (uiFont (12.0f));
-    g.drawText (label, 0, 0, juce::jmin (getWidth(), RowGeometry::labelWidth), getHeight(), juce::Justification::centredLeft, true);
+    g.drawText (label, RowGeometry::columnsFor (getWidth(), getHeight()).label, juce::Justification::centredLeft, true);
 
     if (valueNames.isEmpty())
         return;
