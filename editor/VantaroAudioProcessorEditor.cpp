@@ -3,6 +3,7 @@
 #include "editor/PageGeometry.h"
 #include "editor/Palette.h"
 #include "editor/UiScale.h"
+#include "editor/modulation/LfoLiveState.h"
 #include "presets/GlobalSettings.h"
 #include "processor/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
@@ -23,8 +24,10 @@ namespace
 VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
-      modulationContext { p.apvts, &p.undoManager, {}, {} },
-      fxPage (p.apvts, &modulationContext)
+      modulationContext { p.apvts, &p.undoManager, {},
+                          [&tree = p.apvts] (int lfoNumber) { return currentLfoValue (tree, lfoNumber); } },
+      fxPage (p.apvts, &modulationContext),
+      modulationPage (p.apvts, modulationContext)
 {
     addAndMakeVisible (contentComponent);
 

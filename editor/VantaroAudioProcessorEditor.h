@@ -2,6 +2,7 @@
 
 #include "editor/FXPage.h"
 #include "editor/PlaceholderPage.h"
+#include "editor/modulation/ModulationPage.h"
 #include "editor/modulation/ModPopupHost.h"
 #include "editor/modulation/ModulationContext.h"
 
@@ -34,6 +35,7 @@ public:
 
     juce::Component& getContentComponent() noexcept { return contentComponent; }
     FXPage& getFxPage() noexcept { return fxPage; }
+    ModulationPage& getModulationPage() noexcept { return modulationPage; }
     juce::Component& getPage (Page page);
     Header& getHeader (Page page);
     bool hasPopup() const noexcept { return popup != nullptr; }
@@ -47,7 +49,7 @@ private:
     std::unique_ptr<juce::Component> popup;
 
     FXPage fxPage;
-    PlaceholderPage modulationPage { Header::modulationPage };
+    ModulationPage modulationPage;
     PlaceholderPage presetsPage { Header::presetsPage };
     PlaceholderPage settingsPage { Header::settingsPage };
 

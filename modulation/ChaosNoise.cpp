@@ -38,3 +38,10 @@ float chaosNoise (double x, juce::uint32 seed)
     const float b = toBipolar (lowbias32 (h1));
     return a + (b - a) * (f * f * (3.0f - 2.0f * f));
 }
+
+juce::uint32 lfoChaosSeed (int lfoNumber)
+{
+    constexpr juce::uint32 lfoSeedStep = 0x9E3779B9u;
+    constexpr juce::uint32 chaosSeedMix = 0x5BD1E995u;
+    return ((juce::uint32) lfoNumber * lfoSeedStep) ^ chaosSeedMix;
+}
