@@ -47,6 +47,19 @@ std::vector<HSlider*> FXPage::getSliders()
     return { &size, &density, &spray, &regen, &blend, &reverse, &level, &damp, &drive, &fall };
 }
 
+juce::Component* FXPage::getAssignSquareFor (const juce::String& parameterId)
+{
+    for (auto* row : getSliders())
+        if (row->getParameterId() == parameterId)
+            return row->getAssignSquare();
+
+    for (auto* row : getSwitchRows())
+        if (row->getParameterId() == parameterId)
+            return row->getAssignSquare();
+
+    return nullptr;
+}
+
 void FXPage::resized()
 {
     using namespace PageGeometry;

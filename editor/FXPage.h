@@ -38,6 +38,9 @@ public:
     std::vector<HSlider*> getSliders();
     std::vector<SwitchRow*> getSwitchRows() { return { &feedbackRow, &clipRow }; }
 
+    // The modulation square of the row bound to the parameter, or null.
+    juce::Component* getAssignSquareFor (const juce::String& parameterId);
+
 private:
     const ModulationContext* const modulationContext;
 

@@ -4,6 +4,7 @@
 #include "editor/Palette.h"
 #include "editor/UiScale.h"
 #include "editor/modulation/LfoLiveState.h"
+#include "editor/modulation/ModAssignSquare.h"
 #include "presets/GlobalSettings.h"
 #include "processor/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
@@ -24,12 +25,16 @@ namespace
 VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
-      modulationContext { p.apvts, &p.undoManager, {},
+      modulationContext { p.apvts, &p.undoManager, &p.getStateLock(),
+                          [this] (const juce::String& parameterId, const juce::String& label)
+                          { return std::make_unique<ModAssignSquare> (modulationContext, parameterId, label); },
                           [&tree = p.apvts] (int lfoNumber) { return currentLfoValue (tree, lfoNumber); } },
       fxPage (p.apvts, &modulationContext),
       modulationPage (p.apvts, modulationContext)
 {
     addAndMakeVisible (contentComponent);
+    contentComponent.addChildComponent (dismissArea);
+    dismissArea.onDismiss = [this] { closePopup(); };
 
     for (auto* page : { (juce::Component*) &fxPage, (juce::Component*) &modulationPage,
                         (juce::Component*) &presetsPage, (juce::Component*) &settingsPage })
@@ -172,6 +177,12 @@ bool VantaroAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     constexpr auto ctrl = juce::ModifierKeys::ctrlModifier;
     constexpr auto ctrlShift = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier;
 
+    if (key == juce::KeyPress::escapeKey && popup != nullptr)
+    {
+        closePopup();
+        return true;
+    }
+
     if (code == 'Z' && mods == ctrl)
     {
         processor.undoManager.undo();
@@ -192,12 +203,19 @@ void VantaroAudioProcessorEditor::showPopup (std::unique_ptr<juce::Component> ne
     auto previous = std::move (popup);
     popup = std::move (newPopup);
 
-    if (previous != nullptr)
-        previous->exitModalState (0);
+    if (popup == nullptr)
+    {
+        dismissArea.setVisible (false);
+        return;
+    }
+
+    dismissArea.setBounds (contentComponent.getLocalBounds());
+    dismissArea.setVisible (true);
+    dismissArea.toBehind (popup.get());
 }
 
 void VantaroAudioProcessorEditor::closePopup()
 {
-    if (auto closing = std::move (popup))
-        closing->exitModalState (0);
+    dismissArea.setVisible (false);
+    popup.reset();
 }

@@ -3,6 +3,7 @@
 #include "editor/FXPage.h"
 #include "editor/PlaceholderPage.h"
 #include "editor/modulation/ModulationPage.h"
+#include "editor/modulation/PopupDismissArea.h"
 #include "editor/modulation/ModPopupHost.h"
 #include "editor/modulation/ModulationContext.h"
 
@@ -39,6 +40,7 @@ public:
     juce::Component& getPage (Page page);
     Header& getHeader (Page page);
     bool hasPopup() const noexcept { return popup != nullptr; }
+    juce::Component* getPopup() const noexcept { return popup.get(); }
 
 private:
     std::shared_ptr<int> aliveToken = std::make_shared<int> (0);
@@ -46,6 +48,7 @@ private:
     ModulationContext modulationContext;
     juce::ComponentBoundsConstrainer constrainer;
     juce::Component contentComponent;
+    PopupDismissArea dismissArea;
     std::unique_ptr<juce::Component> popup;
 
     FXPage fxPage;

@@ -32,6 +32,7 @@ public:
 
     GestureSlider& getSlider() noexcept { return slider; }
     const juce::String& getLabel() const noexcept { return label; }
+    const juce::String& getParameterId() const noexcept { return parameterId; }
     juce::Component* getAssignSquare() const noexcept { return square.get(); }
 
 private:

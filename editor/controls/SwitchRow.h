@@ -22,6 +22,8 @@ public:
 
     ChoiceButton& getChoiceButton() noexcept { return button; }
     const juce::String& getLabel() const noexcept { return label; }
+    const juce::String& getParameterId() const noexcept { return parameterId; }
+    juce::Component* getAssignSquare() const noexcept { return square.get(); }
     juce::Rectangle<int> getValueTextArea() const noexcept { return valueTextArea; }
 
     // Public so that tests can drive the 33 ms tick.

@@ -75,11 +75,10 @@ namespace
     };
 }
 
-LfoWaveformDisplay::LfoWaveformDisplay (juce::AudioProcessorValueTreeState& s, juce::UndoManager* um)
-    : state (s), undoManager (um)
+LfoWaveformDisplay::LfoWaveformDisplay (const ModulationContext& c) : context (c), state (c.tree)
 {
     newButton.justification = juce::Justification::centredRight;
-    newButton.onClick = [this] { randomiseSteps (state, lfoNumber, undoManager); };
+    newButton.onClick = [this] { writeState (context, [this] { randomiseSteps (state, lfoNumber, context.undoManager); }); };
     addChildComponent (newButton);
     startTimer (33);
 }

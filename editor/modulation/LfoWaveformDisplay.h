@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/controls/FlatButton.h"
+#include "editor/modulation/ModulationContext.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,7 +10,7 @@
 class LfoWaveformDisplay final : public juce::Component, private juce::Timer
 {
 public:
-    LfoWaveformDisplay (juce::AudioProcessorValueTreeState& state, juce::UndoManager* undoManager);
+    explicit LfoWaveformDisplay (const ModulationContext& context);
     ~LfoWaveformDisplay() override;
 
     void setLfoNumber (int n);
@@ -27,8 +28,8 @@ public:
     juce::Path createCurve (juce::Rectangle<int> bounds, double nowSeconds) const;
 
 private:
+    const ModulationContext& context;
     juce::AudioProcessorValueTreeState& state;
-    juce::UndoManager* const undoManager;
     int lfoNumber = 1;
     FlatButton newButton { "new" };
 

@@ -15,9 +15,27 @@ struct ModulationContext
     // Where assignment and step edits are recorded, so the user can undo them.
     juce::UndoManager* undoManager = nullptr;
 
+    // Held around every write to the state tree, so a host saving the state on another thread never reads a
+    // half-written tree.
+    juce::CriticalSection* stateLock = nullptr;
+
     // The assignment square for a target parameter (its ID and the label shown beside it).
     std::function<std::unique_ptr<juce::Component> (const juce::String& parameterId, const juce::String& label)> createAssignSquare;
 
     // The current output of LFO 1..4 as the editor sees it, in -1..1.
     std::function<float (int lfoNumber)> currentLfoValue;
 };
+
+// Runs a write to the state tree under the context's state lock.
+template <typename Write>
+void writeState (const ModulationContext& context, Write&& write)
+{
+    if (context.stateLock == nullptr)
+    {
+        write();
+        return;
+    }
+
+    const juce::ScopedLock lock (*context.stateLock);
+    write();
+}

@@ -20,7 +20,7 @@ namespace
 }
 
 ModulationPage::ModulationPage (juce::AudioProcessorValueTreeState& s, const ModulationContext& context)
-    : state (s), modulationContext (context), display (s, context.undoManager)
+    : state (s), modulationContext (context), display (context)
 {
     forwardHeaderActions (header, *this);
     addAndMakeVisible (header);
@@ -93,7 +93,7 @@ void ModulationPage::resetSelectedLfo()
         }
     }
 
-    resetRandomSteps (state, n, modulationContext.undoManager);
+    writeState (modulationContext, [&] { resetRandomSteps (state, n, modulationContext.undoManager); });
 }
 
 void ModulationPage::timerCallback()

@@ -3,12 +3,13 @@
 // painted into an image.
 //
 //   vantaro-snapshot <output.png> [--page fx|modulation|presets|settings] [--scale 100]
-//                    [--preset file.vantaro] [--state chunk.bin] [--preset-menu]
+//                    [--preset file.vantaro] [--state chunk.bin] [--preset-menu] [--popup parameterId]
 //
 // --preset-menu opens the header's preset menu over the page, as a click would; that needs a display (the
 // menu is a window of its own), for example xvfb-run.
 
 #include "editor/VantaroAudioProcessorEditor.h"
+#include "editor/modulation/ModAssignSquare.h"
 #include "presets/StorageLocations.h"
 #include "processor/VantaroAudioProcessor.h"
 #include "tools/hostkit/HeadlessDisplay.h"
@@ -26,7 +27,8 @@ namespace
         "  --scale <percent>       window scale, 50 to 300 (default 100)\n"
         "  --preset <file>         show the state of a .vantaro preset\n"
         "  --state <file>          show a saved plug-in state chunk (as a host stores it)\n"
-        "  --preset-menu           with the preset menu open (needs a display, e.g. xvfb-run)\n";
+        "  --preset-menu           with the preset menu open (needs a display, e.g. xvfb-run)\n"
+        "  --popup <parameterId>   with the modulation popup of that FX row open (e.g. --popup size)\n";
 
     struct Options
     {
@@ -34,6 +36,7 @@ namespace
         VantaroAudioProcessorEditor::Page page = VantaroAudioProcessorEditor::Page::fx;
         double scalePercent = 100.0;
         bool presetMenu = false;
+        juce::String popupParameterId;
     };
 
     juce::File fileArgument (const juce::String& path)
@@ -82,6 +85,7 @@ namespace
                     return false;
                 }
             }
+            else if (arg == "--popup")  options.popupParameterId = args[++i];
             else if (arg == "--preset") options.preset = fileArgument (args[++i]);
             else if (arg == "--state")  options.state = fileArgument (args[++i]);
             else if (arg.startsWith ("--")) { error = "unknown option " + arg; return false; }
@@ -212,6 +216,21 @@ namespace
             VantaroAudioProcessorEditor editor (processor);
             editor.setUiScale ((float) (options.scalePercent / 100.0));
             editor.showPage (options.page);
+
+            if (options.popupParameterId.isNotEmpty())
+            {
+                auto* square = dynamic_cast<ModAssignSquare*> (editor.getFxPage().getAssignSquareFor (options.popupParameterId));
+
+                if (square == nullptr)
+                {
+                    std::cerr << "vantaro-snapshot: no modulation square for '" << options.popupParameterId << "'\n";
+                    processor.editorBeingDeleted (&editor);
+                    return exitUsage;
+                }
+
+                editor.showPage (VantaroAudioProcessorEditor::Page::fx);
+                square->openPopup();
+            }
 
             if (options.presetMenu)
             {
