@@ -2,6 +2,7 @@
 
 #include "editor/FXPage.h"
 #include "editor/PlaceholderPage.h"
+#include "editor/SettingsPage.h"
 #include "editor/modulation/ModPopupHost.h"
 #include "editor/modulation/ModulationContext.h"
 
@@ -34,6 +35,7 @@ public:
 
     juce::Component& getContentComponent() noexcept { return contentComponent; }
     FXPage& getFxPage() noexcept { return fxPage; }
+    SettingsPage& getSettingsPage() noexcept { return settingsPage; }
     juce::Component& getPage (Page page);
     Header& getHeader (Page page);
     bool hasPopup() const noexcept { return popup != nullptr; }
@@ -49,7 +51,7 @@ private:
     FXPage fxPage;
     PlaceholderPage modulationPage { Header::modulationPage };
     PlaceholderPage presetsPage { Header::presetsPage };
-    PlaceholderPage settingsPage { Header::settingsPage };
+    SettingsPage settingsPage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantaroAudioProcessorEditor)
 };
