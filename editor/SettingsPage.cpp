@@ -223,7 +223,8 @@ void SettingsPage::paint (juce::Graphics& g)
 
     // A failure is drawn at full strength: it is the one thing on the page that needs the user.
     g.setColour (lastSave == SaveResult::failed ? fg (1.0f) : dim);
-    g.drawText (saveStatusText(), startupTitleArea, juce::Justification::centredRight, true);
+    g.drawText (saveStatusText(), startupTitleArea.withTrimmedRight (RowGeometry::squareWidth),
+                juce::Justification::centredRight, true);   // right-aligned with the values below
 
     g.setColour (fg (1.0f));
     g.setFont (uiFont (12.0f));
