@@ -9,6 +9,9 @@ if(VANTARO_RESOURCE_FILES)
         HEADER_NAME VantaroResources.h
         NAMESPACE VantaroResources
         SOURCES ${VANTARO_RESOURCE_FILES})
+    # The framework regenerates the embedded data only when its list of files changes, not when a file does:
+    # an edited resource re-runs the configure step, which rewrites that list.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VANTARO_RESOURCE_FILES})
     set_target_properties(VantaroResources PROPERTIES
         POSITION_INDEPENDENT_CODE ON
         CXX_VISIBILITY_PRESET hidden)

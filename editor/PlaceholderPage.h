@@ -2,7 +2,7 @@
 
 #include "editor/controls/Header.h"
 
-// A page that so far carries only its header: the modulation, presets and settings pages start out as this,
+// A page that so far carries only its header: the modulation and presets pages start out as this,
 // so navigation and the preset menu work from every page.
 class PlaceholderPage final : public juce::Component, public PageNavigation
 {

@@ -65,6 +65,7 @@ VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor&
     setWantsKeyboardFocus (true);
 
     fxPage.onStfu = [this] { processor.clearRequested.exchange (true); };
+    settingsPage.onWindowScaleChosen = [this] (float scale) { setUiScale (scale); };
 
     showPage (Page::fx);
 

@@ -2,6 +2,7 @@
 
 #include "editor/FXPage.h"
 #include "editor/PlaceholderPage.h"
+#include "editor/SettingsPage.h"
 #include "editor/modulation/ModulationPage.h"
 #include "editor/modulation/PopupDismissArea.h"
 #include "editor/modulation/ModPopupHost.h"
@@ -37,6 +38,7 @@ public:
     juce::Component& getContentComponent() noexcept { return contentComponent; }
     FXPage& getFxPage() noexcept { return fxPage; }
     ModulationPage& getModulationPage() noexcept { return modulationPage; }
+    SettingsPage& getSettingsPage() noexcept { return settingsPage; }
     juce::Component& getPage (Page page);
     Header& getHeader (Page page);
     bool hasPopup() const noexcept { return popup != nullptr; }
@@ -54,7 +56,7 @@ private:
     FXPage fxPage;
     ModulationPage modulationPage;
     PlaceholderPage presetsPage { Header::presetsPage };
-    PlaceholderPage settingsPage { Header::settingsPage };
+    SettingsPage settingsPage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantaroAudioProcessorEditor)
 };

@@ -12,4 +12,7 @@ namespace platform
     // The user's roaming application-data folder (%APPDATA% on Windows; the user's application-data folder,
     // ~/.config on Linux, elsewhere). May not exist yet.
     juce::File getRoamingAppDataFolder();
+
+    // Opens a web address in the user's default browser. Returns false when the system refused.
+    bool openInDefaultBrowser (const juce::String& address);
 }

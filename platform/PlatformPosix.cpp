@@ -18,6 +18,11 @@ namespace platform
     {
         return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
     }
+
+    bool openInDefaultBrowser (const juce::String& address)
+    {
+        return juce::URL (address).launchInDefaultBrowser();
+    }
 }
 
 #endif

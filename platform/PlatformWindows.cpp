@@ -3,6 +3,7 @@
 #if JUCE_WINDOWS
 
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <vector>
@@ -34,6 +35,13 @@ namespace platform
             return juce::File (juce::String (path));
 
         return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    }
+
+    bool openInDefaultBrowser (const juce::String& address)
+    {
+        // ShellExecuteW reports success as a value above 32, the way 16-bit Windows did.
+        const auto result = ShellExecuteW (nullptr, L"open", address.toWideCharPointer(), nullptr, nullptr, SW_SHOWNORMAL);
+        return reinterpret_cast<INT_PTR> (result) > 32;
     }
 }
 
