@@ -3,6 +3,7 @@
 #include "presets/AtomicFileWrite.h"
 #include "presets/PresetFileFormat.h"
 #include "presets/StorageLocations.h"
+#include "presets/XmlInputLimits.h"
 #include "processor/BookkeepingProperties.h"
 #include "processor/StateIds.h"
 
@@ -69,7 +70,8 @@ juce::ValueTree PresetManager::readPresetFile (const juce::File& file, bool& isB
 {
     isBase = false;
 
-    const auto xml = juce::XmlDocument::parse (file);
+    // Bounded before parsing: a huge file is skipped unread, a deeply nested one would overflow the parser.
+    const auto xml = XmlInputLimits::parseFileIfAcceptable (file);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (PresetFileFormat::rootTag))
         return {};

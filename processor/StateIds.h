@@ -13,5 +13,10 @@ namespace StateIds
     inline const juce::Identifier modMatrix { "MODMATRIX" };
     inline const juce::Identifier randomSteps { "RANDOMSTEPS" };
 
+    // The framework's own names for one parameter's entry: <PARAM id="size" value="280"/>.
+    inline const juce::Identifier parameterEntry { "PARAM" };
+    inline const juce::Identifier parameterEntryId { "id" };
+    inline const juce::Identifier parameterEntryValue { "value" };
+
     inline constexpr int currentStateVersion = 1;
 }

@@ -1,4 +1,5 @@
 #include "presets/GlobalSettings.h"
+#include "presets/XmlInputLimits.h"
 #include "processor/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
 
@@ -23,6 +24,24 @@ namespace
         renamed.copyPropertiesAndChildrenFrom (tree, nullptr);
         return renamed;
     }
+
+    // The XML text inside the framework's binary wrapper, taken exactly as getXmlFromBinary takes it, so it can
+    // be checked before the parser sees it. A chunk the wrapper itself would reject passes through unchanged.
+    bool chunkTextIsAcceptable (const void* data, int sizeInBytes)
+    {
+        constexpr juce::uint32 magicXmlNumber = 0x21324356;
+
+        if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+            return true;
+
+        const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+        if (declaredLength <= 0)
+            return true;
+
+        const auto textLength = (size_t) juce::jmin (sizeInBytes - 8, declaredLength);
+        return XmlInputLimits::isAcceptable (static_cast<const char*> (data) + 8, textLength);
+    }
 }
 
 void VantaroAudioProcessor::stampStateVersion()
@@ -40,7 +59,11 @@ void VantaroAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 void VantaroAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // getXmlFromBinary rejects chunks of 8 bytes or less, a wrong magic number, a zero or negative length and
-    // text that is not well-formed XML. Any rejected chunk leaves the state exactly as it was.
+    // text that is not well-formed XML; text too large or too deeply nested for its parser is refused before
+    // it gets there. Any rejected chunk leaves the state exactly as it was.
+    if (! chunkTextIsAcceptable (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (StateIds::parameters.toString()))
