@@ -66,7 +66,8 @@ void GrainEngine::process (juce::AudioBuffer<float>& buffer, const EngineParams&
     regen.setTargetValue (params.regen);
     damp.setTargetValue (params.damp);
     drive.setTargetValue (params.drive);
-    levelGain.setTargetValue (params.level > levelGateDb ? std::pow (10.0f, params.level * 0.05f) : 0.0f);
+    if (! std::isnan (params.level)) // a level that is no number leaves the gain where it is
+        levelGain.setTargetValue (params.level > levelGateDb ? std::pow (10.0f, params.level * 0.05f) : 0.0f);
     size.setTargetValue (params.size);
     density.setTargetValue (params.density);
     spray.setTargetValue (params.spray);

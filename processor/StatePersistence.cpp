@@ -3,6 +3,9 @@
 #include "processor/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
 
+#include <cmath>
+#include <limits>
+
 // Saving and restoring the whole plug-in state: the host's project chunk, and the one path by which a state
 // (restored or from a preset) replaces the current one.
 
@@ -23,6 +26,68 @@ namespace
         juce::ValueTree renamed (StateIds::parameters);
         renamed.copyPropertiesAndChildrenFrom (tree, nullptr);
         return renamed;
+    }
+
+    // A state comes from outside (a project, a preset file), and the framework takes its parameter entries as
+    // they are: a parameter without an entry is set to its default, and a value that is no number is stored
+    // as it is. So, before it sees them: a parameter without a usable entry gets one holding its current value
+    // (it keeps that value), and an infinite or out-of-range value is clamped to the range, as the framework
+    // would clamp it. The tree is copied only when something needs changing.
+    juce::ValueTree withUsableParameterEntries (const juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters,
+                                                const juce::Array<juce::AudioProcessorParameter*>& all)
+    {
+        auto result = tree;
+        bool copied = false;
+
+        const auto editable = [&]
+        {
+            if (! copied)
+            {
+                result = tree.createCopy();
+                copied = true;
+            }
+            return result;
+        };
+
+        for (auto* p : all)
+        {
+            auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+
+            if (parameter == nullptr)
+                continue;
+
+            const auto& id = parameter->getParameterID();
+            const auto entry = tree.getChildWithProperty (StateIds::parameterEntryId, id);
+            const auto& range = parameter->getNormalisableRange();
+            const auto value = entry.hasProperty (StateIds::parameterEntryValue)
+                                 ? (float) entry[StateIds::parameterEntryValue]
+                                 : std::numeric_limits<float>::quiet_NaN();
+
+            if (entry.isValid() && ! entry.hasType (StateIds::parameterEntry))
+                continue;
+
+            if (std::isnan (value))
+            {
+                auto target = editable();
+                auto usable = target.getChildWithProperty (StateIds::parameterEntryId, id);
+
+                if (! usable.isValid())
+                {
+                    usable = juce::ValueTree (StateIds::parameterEntry);
+                    usable.setProperty (StateIds::parameterEntryId, id, nullptr);
+                    target.appendChild (usable, nullptr);
+                }
+
+                usable.setProperty (StateIds::parameterEntryValue, parameters.getRawParameterValue (id)->load(), nullptr);
+            }
+            else if (value < range.start || value > range.end)
+            {
+                editable().getChildWithProperty (StateIds::parameterEntryId, id)
+                          .setProperty (StateIds::parameterEntryValue, juce::jlimit (range.start, range.end, value), nullptr);
+            }
+        }
+
+        return result;
     }
 
     // The XML text inside the framework's binary wrapper, taken exactly as getXmlFromBinary takes it, so it can
@@ -91,7 +156,7 @@ void VantaroAudioProcessor::applyState (const juce::ValueTree& newState, bool fr
     apvts.state.removeListener (this);
     presetManager.detachFromState();
 
-    apvts.replaceState (withStateType (newState));
+    apvts.replaceState (withUsableParameterEntries (withStateType (newState), apvts, getParameters()));
 
     if (fromPreset && hadScale)
         apvts.state.setProperty (StateIds::uiScalePercent, previousScale, nullptr);
