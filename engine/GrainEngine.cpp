@@ -278,8 +278,8 @@ void GrainEngine::renderChunk (float* left, float* right, int count, bool mono, 
 
         const auto blendNow = c.blend[i];
         const auto gain = c.levelGain[i];
-        const auto inL = left[i];
-        const auto inR = right[i];
+        const auto inL = juce::jlimit (-inputCeiling, inputCeiling, left[i]);
+        const auto inR = juce::jlimit (-inputCeiling, inputCeiling, right[i]);
 
         auto outL = finiteOrZero (((1.0f - blendNow) * inL + blendNow * sumL) * gain);
         auto outR = finiteOrZero (((1.0f - blendNow) * inR + blendNow * sumR) * gain);

@@ -41,6 +41,12 @@ public:
     static constexpr float outputCeiling = 0.99f;
     static constexpr float levelGateDb = -100.0f;
 
+    // Input beyond this (36 dB over full scale) is clamped before it reaches the mix, the limiter or the memory.
+    // A single sample near the top of the float range would otherwise lift the limiter's envelope so high that
+    // its release keeps the output near silent for seconds, and the memory would hand the spike back for five
+    // more. Anything a real signal chain delivers passes untouched.
+    static constexpr float inputCeiling = 64.0f;
+
 private:
     using Smoother = LinearSmoother;
 
