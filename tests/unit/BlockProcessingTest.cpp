@@ -127,6 +127,7 @@ TEST_F (BlockProcessing, SyncedLfosUseTheLastValidTempo)
         { "a tempo of 0",            0.0,                                      true,  90.0 },
         { "a negative tempo",        -30.0,                                    true,  90.0 },
         { "an infinite tempo",       std::numeric_limits<double>::infinity(), true,  90.0 },
+        { "an absurd tempo",         1.0e300,                                  true,  90.0 },
         { "no tempo in the answer",  {},                                       true,  90.0 },
         { "no answer at all",        {},                                       false, 90.0 },
         { "a new tempo",             150.0,                                    true,  150.0 },
