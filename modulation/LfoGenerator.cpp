@@ -74,7 +74,8 @@ void VantaroAudioProcessor::advanceLfos (int numSamples, double sampleRate, doub
             lfoCyclePosition[i] = frac (position.ppqPosition / beatsPerCycle);
 
         RandomStepTable steps;
-        std::copy (std::begin (randomSteps[i]), std::end (randomSteps[i]), steps.begin());
+        for (size_t k = 0; k < steps.size(); ++k)
+            steps[k] = randomSteps[i][k].load (std::memory_order_relaxed);
 
         lfoDepths[i] = finiteOr (load (parameters[depthValue]), 0.0f);
 
