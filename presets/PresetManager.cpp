@@ -29,8 +29,8 @@ namespace
     }
 }
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree)
-    : parameters (parameterTree)
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree, juce::CriticalSection& lock)
+    : parameters (parameterTree), stateLock (lock)
 {
     refresh();
     attachToState();
@@ -111,6 +111,7 @@ bool PresetManager::writePresetFile (const juce::File& file, const juce::ValueTr
 //==============================================================================
 void PresetManager::refresh()
 {
+    const juce::ScopedLock lock (stateLock);
     const auto previousName = getPreset (currentIndex).name;
 
     presets.clear();
@@ -145,11 +146,13 @@ void PresetManager::refresh()
 
 void PresetManager::attachToState()
 {
+    const juce::ScopedLock lock (stateLock);
     parameters.state.addListener (this);
 }
 
 void PresetManager::detachFromState()
 {
+    const juce::ScopedLock lock (stateLock);
     parameters.state.removeListener (this);
 }
 
@@ -182,6 +185,7 @@ int PresetManager::indexOf (const juce::String& name) const
 //==============================================================================
 void PresetManager::loadPreset (int index)
 {
+    const juce::ScopedLock lock (stateLock);
     if (! juce::isPositiveAndBelow (index, getNumPresets()) || onApplyState == nullptr)
         return;
 
@@ -202,6 +206,7 @@ void PresetManager::loadPreset (int index)
 
 void PresetManager::savePreset (const juce::String& name)
 {
+    const juce::ScopedLock lock (stateLock);
     const auto cleanName = cleanPresetName (name);
 
     if (cleanName.isEmpty())
@@ -235,6 +240,7 @@ void PresetManager::savePreset (const juce::String& name)
 
 void PresetManager::renamePreset (int index, const juce::String& name)
 {
+    const juce::ScopedLock lock (stateLock);
     const auto cleanName = cleanPresetName (name);
 
     if (cleanName.isEmpty() || ! juce::isPositiveAndBelow (index, getNumPresets())
@@ -265,6 +271,7 @@ void PresetManager::renamePreset (int index, const juce::String& name)
 
 void PresetManager::setCurrentPreset (int index)
 {
+    const juce::ScopedLock lock (stateLock);
     currentIndex = juce::isPositiveAndBelow (index, getNumPresets()) ? index : 0;
     parameters.state.setProperty (StateIds::currentPreset, getPreset (currentIndex).name, nullptr);
 }
@@ -299,6 +306,7 @@ juce::String PresetManager::makeUniqueName (const juce::String& base, int exclud
 
 juce::ValueTree PresetManager::createPresetState() const
 {
+    const juce::ScopedLock lock (stateLock);
     auto state = parameters.copyState();
     state.removeProperty (StateIds::uiScalePercent, nullptr);
     state.removeProperty (StateIds::currentPreset, nullptr);
@@ -308,6 +316,7 @@ juce::ValueTree PresetManager::createPresetState() const
 
 void PresetManager::syncWithRestoredState()
 {
+    const juce::ScopedLock lock (stateLock);
     // "currentPreset" is left as the project stored it, even when it names a preset this machine lacks.
     const auto name = parameters.state.getProperty (StateIds::currentPreset).toString();
     currentIndex = name.isEmpty() ? 0 : juce::jmax (0, indexOf (name));

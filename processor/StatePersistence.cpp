@@ -117,6 +117,8 @@ void VantaroAudioProcessor::stampStateVersion()
 
 void VantaroAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
+    const juce::ScopedLock lock (stateLock);
+
     if (auto xml = apvts.copyState().createXml())
         copyXmlToBinary (*xml, destination);
 }
@@ -128,6 +130,8 @@ void VantaroAudioProcessor::setStateInformation (const void* data, int sizeInByt
     // it gets there. Any rejected chunk leaves the state exactly as it was.
     if (! chunkTextIsAcceptable (data, sizeInBytes))
         return;
+
+    const juce::ScopedLock lock (stateLock);
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
@@ -145,6 +149,9 @@ void VantaroAudioProcessor::applyState (const juce::ValueTree& newState, bool fr
 {
     if (! isStateTree (newState))
         return;
+
+    // Removing and adding tree listeners while another thread's save fires them corrupts the listener lists.
+    const juce::ScopedLock lock (stateLock);
 
     const auto hadScale = apvts.state.hasProperty (StateIds::uiScalePercent);
     const auto previousScale = (double) apvts.state.getProperty (StateIds::uiScalePercent, 100.0);

@@ -22,7 +22,7 @@ VantaroAudioProcessor::VantaroAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, &undoManager, StateIds::parameters, createParameterLayout()),
-      presetManager (apvts)
+      presetManager (apvts, stateLock)
 {
     apvts.state.addListener (this);
     rebuildModRouting();
@@ -133,10 +133,12 @@ const LfoPhaseRecord* VantaroAudioProcessor::getLfoPhases() const
 
 void VantaroAudioProcessor::timerCallback()
 {
-    if (stateChangeCounter == lastSeenStateChange)
+    const auto edits = stateChangeCounter.load();
+
+    if (edits == lastSeenStateChange)
         undoManager.beginNewTransaction();
 
-    lastSeenStateChange = stateChangeCounter;
+    lastSeenStateChange = edits;
 }
 
 void VantaroAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
