@@ -41,11 +41,12 @@ public:
     static constexpr float outputCeiling = 0.99f;
     static constexpr float levelGateDb = -100.0f;
 
-    // Input beyond this (36 dB over full scale) is clamped before it reaches the mix, the limiter or the memory.
+    // Input beyond this (24 dB over full scale) is clamped before it reaches the mix, the limiter or the memory.
     // A single sample near the top of the float range would otherwise lift the limiter's envelope so high that
     // its release keeps the output near silent for seconds, and the memory would hand the spike back for five
-    // more. Anything a real signal chain delivers passes untouched.
-    static constexpr float inputCeiling = 64.0f;
+    // more. At this ceiling even a whole block at the float maximum leaves the output within 6 dB of normal
+    // after 0.2 s (at 64 it took 2.4 s); anything a real signal chain delivers passes untouched.
+    static constexpr float inputCeiling = 16.0f;
 
 private:
     using Smoother = LinearSmoother;

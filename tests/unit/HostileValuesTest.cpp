@@ -248,10 +248,14 @@ TEST (HostileInput, NormalSoundReturnsWithinASecondOfAnyBurst)
     {
         const BurstRun hit (c.burst);
 
-        // Every half second from one second after the burst on, the level is within 6 dB of the undisturbed one.
-        for (double t = burstSeconds + 1.0; t + 0.5 <= burstSeconds + 4.0; t += 0.5)
-            EXPECT_GT (hit.rms (t, t + 0.5), 0.5f * reference.rms (t, t + 0.5))
-                << c.what << ", " << t - burstSeconds << " s after it: " << hit.rms (t, t + 0.5) << " against "
-                << reference.rms (t, t + 0.5);
+        // In every tenth of a second from one second after the burst on, the level is within 6 dB of the
+        // undisturbed one.
+        for (int tenth = 10; tenth < 40; ++tenth)
+        {
+            const auto t = burstSeconds + tenth * 0.1;
+            EXPECT_GT (hit.rms (t, t + 0.1), 0.5f * reference.rms (t, t + 0.1))
+                << c.what << ", " << tenth * 0.1 << " s after it: " << hit.rms (t, t + 0.1) << " against "
+                << reference.rms (t, t + 0.1);
+        }
     }
 }
