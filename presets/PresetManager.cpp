@@ -132,11 +132,14 @@ void PresetManager::refresh()
 
     if (! hasBase)
     {
-        // A user's own non-base "Init", or a file we could not read under that name, is never overwritten.
+        // A user's own non-base "Init", or a file we could not read under that name, is never overwritten: the
+        // base preset takes the first free "Init N", and when every name up to "Init 999" is taken, none is
+        // written. Only a file that was really written is listed (the folder may be unwritable, or a file).
         const auto name = makeUniqueName (PresetFileFormat::initPresetName, -1);
         const auto file = getPresetFile (name);
-        writePresetFile (file, createPresetState(), true);
-        presets.push_back ({ name, file, true });
+
+        if (! isNameTaken (name, -1) && writePresetFile (file, createPresetState(), true))
+            presets.push_back ({ name, file, true });
     }
 
     std::stable_sort (presets.begin(), presets.end(), comesBefore);
@@ -204,18 +207,23 @@ void PresetManager::loadPreset (int index)
     notifyPresetStateChanged();
 }
 
-void PresetManager::savePreset (const juce::String& name)
+bool PresetManager::savePreset (const juce::String& name)
 {
     const juce::ScopedLock lock (stateLock);
     const auto cleanName = cleanPresetName (name);
 
     if (cleanName.isEmpty())
-        return;
+        return false;
 
     // Names are compared ignoring case everywhere, so saving "dust" over "Dust" writes Dust's file even on a
     // case-sensitive file system, rather than creating a second preset only the case tells apart.
     const auto existing = indexOf (cleanName);
     const auto file = existing >= 0 ? presets[(size_t) existing].file : getPresetFile (cleanName);
+
+    // Whatever lies under a name the list does not show (someone's file we could not read, a foreign or too
+    // large one, a folder) is never saved over: the save fails, as a failed write does.
+    if (existing < 0 && file.exists())
+        return false;
 
     bool isBase = false;
 
@@ -236,6 +244,7 @@ void PresetManager::savePreset (const juce::String& name)
     }
 
     notifyPresetStateChanged();
+    return written;
 }
 
 void PresetManager::renamePreset (int index, const juce::String& name)

@@ -42,7 +42,8 @@ public:
     int indexOf (const juce::String& name) const;
 
     void loadPreset (int index);
-    void savePreset (const juce::String& name);
+    // Returns whether the preset was written. A name taken by a file the list does not show fails.
+    bool savePreset (const juce::String& name);
     void renamePreset (int index, const juce::String& name);
     void setCurrentPreset (int index);
 
