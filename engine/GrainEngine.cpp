@@ -99,6 +99,11 @@ void GrainEngine::process (juce::AudioBuffer<float>& buffer, const EngineParams&
     if (memory.length == 0)
         return;
 
+    // After a clear, the storage it swapped out is zeroed a slice per block, many times faster than the block
+    // writes, so it is clean again long before the write head could fill the memory.
+    if (numSamples > 0)
+        memory.zeroSpareSlice (juce::jmax (minimumSpareSlice, numSamples * spareSlicePerSample));
+
     const auto mono = n == 1;
     auto* left = buffer.getWritePointer (0);
     auto* right = mono ? left : buffer.getWritePointer (1);
