@@ -272,7 +272,8 @@ TEST_F (GrainEngineTest, ProcessingAndClearingAllocateNothing)
     engine.clear();
     engine.process (block, EngineParams {});
 
-    EXPECT_EQ (counter.allocations(), 0);
+    EXPECT_TRUE (counter.isClean()) << counter.allocations() << " allocations, " << counter.frees() << " frees, "
+                                    << counter.mutexLocks() << " locks, " << counter.fileOpens() << " file opens";
 }
 
 TEST_F (GrainEngineTest, AnUnpreparedEngineLeavesTheAudioAlone)
