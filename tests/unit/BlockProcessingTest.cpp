@@ -341,6 +341,7 @@ TEST (AudioThreadGuard, SeesEveryAllocatorCallLockAndFileOpen)
 
     for (const auto& c : cases)
     {
+        const auto expectClean = c.allocates == 0 && c.frees == 0 && c.locks == 0 && c.opens == 0;
         ScopedAllocationCounter counter;
         c.action();
 
@@ -348,7 +349,7 @@ TEST (AudioThreadGuard, SeesEveryAllocatorCallLockAndFileOpen)
         EXPECT_TRUE (matches (counter.frees(), c.frees)) << c.what << ": " << counter.frees();
         EXPECT_TRUE (matches (counter.mutexLocks(), c.locks)) << c.what << ": " << counter.mutexLocks();
         EXPECT_TRUE (matches (counter.fileOpens(), c.opens)) << c.what << ": " << counter.fileOpens();
-        EXPECT_EQ (counter.isClean(), juce::String (c.what) == "nothing") << c.what;
+        EXPECT_EQ (counter.isClean(), expectClean) << c.what;
     }
 
     scratch.deleteFile();
