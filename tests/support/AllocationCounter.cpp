@@ -6,7 +6,18 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__GLIBC__)
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+  #define VANTARO_SANITIZED 1
+ #endif
+#endif
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define VANTARO_SANITIZED 1
+#endif
+
+// A sanitizer replaces the C allocator itself: then only operator new and delete are counted here.
+#if defined(__GLIBC__) && ! defined(VANTARO_SANITIZED)
  #include <dlfcn.h>
  #include <fcntl.h>
  #include <pthread.h>
@@ -192,6 +203,15 @@ long ScopedAllocationCounter::allocations() const { return allocationsThisThread
 long ScopedAllocationCounter::frees() const       { return freesThisThread - startFrees; }
 long ScopedAllocationCounter::mutexLocks() const  { return locksThisThread - startLocks; }
 long ScopedAllocationCounter::fileOpens() const   { return opensThisThread - startOpens; }
+
+bool ScopedAllocationCounter::watchesTheCLibrary()
+{
+   #if VANTARO_INTERPOSE_LIBC
+    return true;
+   #else
+    return false;
+   #endif
+}
 
 bool ScopedAllocationCounter::isClean() const
 {

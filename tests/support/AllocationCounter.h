@@ -21,6 +21,10 @@ public:
     // All four are zero: what an audio-thread callback must show.
     bool isClean() const;
 
+    // Whether the C library's allocator, mutex locks and file opens are watched (glibc, without a sanitizer,
+    // which replaces the allocator itself); otherwise only operator new and delete are counted.
+    static bool watchesTheCLibrary();
+
 private:
     long startAllocations, startFrees, startLocks, startOpens;
     bool wasCounting;

@@ -341,6 +341,9 @@ TEST (AudioThreadGuard, SeesEveryAllocatorCallLockAndFileOpen)
 
     for (const auto& c : cases)
     {
+        if (! ScopedAllocationCounter::watchesTheCLibrary() && juce::String (c.what) != "new and delete")
+            continue; // under a sanitizer only operator new and delete are watched
+
         const auto expectClean = c.allocates == 0 && c.frees == 0 && c.locks == 0 && c.opens == 0;
         ScopedAllocationCounter counter;
         c.action();
