@@ -143,7 +143,8 @@ namespace XmlInputLimits
         if (! isAcceptable (text, numBytes))
             return {};
 
-        return juce::XmlDocument::parse (juce::String::fromUTF8 (text, (int) numBytes));
+        // Read as the parser reads a file: UTF-8, or UTF-16 when the text starts with its byte order mark.
+        return juce::XmlDocument::parse (juce::String::createStringFromData (text, (int) numBytes));
     }
 
     std::unique_ptr<juce::XmlElement> parseFileIfAcceptable (const juce::File& file)
