@@ -11,6 +11,9 @@ namespace
     constexpr int numClipModes = 3;
     constexpr int numFeedbackModes = 2;
 
+    // Well above any tempo a host offers; beyond it a reported tempo is taken for garbage.
+    constexpr double maxPlausibleBpm = 10000.0;
+
     constexpr size_t contentionModeInput = 10;
     constexpr size_t feedbackModeInput = 11;
 
@@ -34,8 +37,9 @@ namespace
         if (! info.hasValue())
             return transport;
 
-        // An infinite tempo or position would leave the LFO cycles NaN for good: treat it as none.
-        if (const auto bpm = info->getBpm(); bpm.hasValue() && *bpm > 0.0 && std::isfinite (*bpm))
+        // An infinite or absurd tempo would leave the LFO cycles NaN for good: treat it as none, and keep the
+        // last tempo that made sense.
+        if (const auto bpm = info->getBpm(); bpm.hasValue() && *bpm > 0.0 && *bpm <= maxPlausibleBpm)
         {
             transport.bpm = *bpm;
             lastKnownBpm.store (*bpm, std::memory_order_relaxed);

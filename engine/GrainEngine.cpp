@@ -66,7 +66,8 @@ void GrainEngine::process (juce::AudioBuffer<float>& buffer, const EngineParams&
     regen.setTargetValue (params.regen);
     damp.setTargetValue (params.damp);
     drive.setTargetValue (params.drive);
-    levelGain.setTargetValue (params.level > levelGateDb ? std::pow (10.0f, params.level * 0.05f) : 0.0f);
+    if (! std::isnan (params.level)) // a level that is no number leaves the gain where it is
+        levelGain.setTargetValue (params.level > levelGateDb ? std::pow (10.0f, params.level * 0.05f) : 0.0f);
     size.setTargetValue (params.size);
     density.setTargetValue (params.density);
     spray.setTargetValue (params.spray);
@@ -97,6 +98,11 @@ void GrainEngine::process (juce::AudioBuffer<float>& buffer, const EngineParams&
     // Before the first prepare there is no memory to work with: leave the audio as it is.
     if (memory.length == 0)
         return;
+
+    // After a clear, the storage it swapped out is zeroed a slice per block, many times faster than the block
+    // writes, so it is clean again long before the write head could fill the memory.
+    if (numSamples > 0)
+        memory.zeroSpareSlice (juce::jmax (minimumSpareSlice, numSamples * spareSlicePerSample));
 
     const auto mono = n == 1;
     auto* left = buffer.getWritePointer (0);
@@ -277,8 +283,8 @@ void GrainEngine::renderChunk (float* left, float* right, int count, bool mono, 
 
         const auto blendNow = c.blend[i];
         const auto gain = c.levelGain[i];
-        const auto inL = left[i];
-        const auto inR = right[i];
+        const auto inL = juce::jlimit (-inputCeiling, inputCeiling, left[i]);
+        const auto inR = juce::jlimit (-inputCeiling, inputCeiling, right[i]);
 
         auto outL = finiteOrZero (((1.0f - blendNow) * inL + blendNow * sumL) * gain);
         auto outR = finiteOrZero (((1.0f - blendNow) * inR + blendNow * sumR) * gain);

@@ -21,7 +21,8 @@ public:
     // May allocate (the memory is sized here). Call before the first process and whenever rate or layout change.
     void prepare (double sampleRate, int channels);
 
-    // Audio thread: empties the memory, drops every grain and resets the colour stage. Allocates nothing.
+    // Audio thread: empties the memory, drops every grain and resets the colour stage. Allocates nothing, and
+    // costs less than an ordinary block: the memory swaps in a zeroed spare (MemoryBuffer).
     void clear() noexcept;
 
     // Audio thread: processes the buffer in place on at most two channels. Allocates nothing.
@@ -41,12 +42,26 @@ public:
     static constexpr float outputCeiling = 0.99f;
     static constexpr float levelGateDb = -100.0f;
 
+    // Input beyond this (24 dB over full scale) is clamped before it reaches the mix, the limiter or the memory.
+    // A single sample near the top of the float range would otherwise lift the limiter's envelope so high that
+    // its release keeps the output near silent for seconds, and the memory would hand the spike back for five
+    // more. At this ceiling even a whole block at the float maximum leaves the output within 6 dB of normal
+    // after 0.2 s (at 64 it took 2.4 s); anything a real signal chain delivers passes untouched.
+    static constexpr float inputCeiling = 16.0f;
+
 private:
     using Smoother = LinearSmoother;
 
     float outputEnvelope = 0.0f;
     float attackCoefficient = 0.0f;
     float releaseCoefficient = 0.0f;
+
+    // Samples of each memory channel zeroed per block after a clear, per sample of the block (at least the
+    // minimum): 5 s of memory at 192 kHz is clean again within about 0.3 s of 512-sample blocks, at the cost of
+    // zeroing 96 kB per block meanwhile. A second clear within that time zeroes, in place, only the samples
+    // written since the first: at most a sixteenth of what the spare still held.
+    static constexpr int spareSlicePerSample = 16;
+    static constexpr int minimumSpareSlice = 4096;
 
     // The block is rendered in chunks of this many samples: per-sample controls first, then every grain over
     // the whole chunk, then the per-sample mix, limiter and feedback.

@@ -27,9 +27,10 @@ class LinearSmoother : public juce::SmoothedValue<float, juce::ValueSmoothingTyp
 public:
     using SmoothedValue::SmoothedValue;
 
+    // A target that is not a finite number is ignored: a ramp towards it would leave the smoother NaN for good.
     void setTargetValue (float newValue) noexcept
     {
-        if (isApproximatelyEqualTarget (newValue, getTargetValue()))
+        if (! std::isfinite (newValue) || isApproximatelyEqualTarget (newValue, getTargetValue()))
             return;
 
         SmoothedValue::setTargetValue (newValue);

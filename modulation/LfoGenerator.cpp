@@ -26,6 +26,22 @@ namespace
         return x - std::floor (x);
     }
 
+    // Faster than any tempo-synced division at the highest tempo a host is believed (BlockProcessing), so it
+    // bounds only rates that are garbage; the float rate would otherwise overflow to infinity.
+    constexpr float maxRateHz = 1.0e5f;
+    constexpr float fallbackRateHz = 1.0f; // the Rate parameters' default
+
+    // A rate that is no number runs at the default; anything else is kept within 0..maxRateHz.
+    float usableRate (float rateHz)
+    {
+        return std::isnan (rateHz) ? fallbackRateHz : juce::jlimit (0.0f, maxRateHz, rateHz);
+    }
+
+    float finiteOr (float value, float fallback)
+    {
+        return std::isfinite (value) ? value : fallback;
+    }
+
     float load (const std::atomic<float>* value)
     {
         return value->load (std::memory_order_relaxed);
@@ -44,23 +60,24 @@ void VantaroAudioProcessor::advanceLfos (int numSamples, double sampleRate, doub
     {
         const auto& parameters = lfoParameterValues[i];
         const bool sync = load (parameters[syncValue]) > 0.5f;
-        const int division = juce::jlimit (0, (int) lfoDivisions.size() - 1, (int) load (parameters[divValue]));
+        const int division = juce::jlimit (0, (int) lfoDivisions.size() - 1, (int) finiteOr (load (parameters[divValue]), 0.0f));
         const double beatsPerCycle = std::max ((double) lfoDivisions[(size_t) division].beats, 1.0e-6);
 
-        const auto rateHz = sync ? (float) ((bpm / 60.0) / beatsPerCycle) : load (parameters[rateValue]);
-        const int shape = (int) load (parameters[shapeValue]);
-        const float phaseDegrees = load (parameters[phaseValue]);
-        const float chaos = load (parameters[chaosValue]);
-        const float lag = load (parameters[lagValue]);
+        const auto rateHz = usableRate (sync ? (float) ((bpm / 60.0) / beatsPerCycle) : load (parameters[rateValue]));
+        const int shape = (int) finiteOr (load (parameters[shapeValue]), 0.0f);
+        const float phaseDegrees = finiteOr (load (parameters[phaseValue]), 0.0f);
+        const float chaos = finiteOr (load (parameters[chaosValue]), 0.0f);
+        const float lag = finiteOr (load (parameters[lagValue]), 0.0f);
 
         // While the host plays, a synced LFO follows the host's beat instead of its own count, so it never drifts.
         if (sync && position.valid)
             lfoCyclePosition[i] = frac (position.ppqPosition / beatsPerCycle);
 
         RandomStepTable steps;
-        std::copy (std::begin (randomSteps[i]), std::end (randomSteps[i]), steps.begin());
+        for (size_t k = 0; k < steps.size(); ++k)
+            steps[k] = randomSteps[i][k].load (std::memory_order_relaxed);
 
-        lfoDepths[i] = load (parameters[depthValue]);
+        lfoDepths[i] = finiteOr (load (parameters[depthValue]), 0.0f);
 
         const auto phase = (float) frac ((double) phaseDegrees / 360.0 + lfoCyclePosition[i]);
         float value = evaluateLfoShape (shape, phase, lag, steps);
@@ -76,7 +93,9 @@ void VantaroAudioProcessor::advanceLfos (int numSamples, double sampleRate, doub
         lfoPhases[i].phase.store (phase, std::memory_order_relaxed);
         lfoPhases[i].timeMs.store (nowMs, std::memory_order_release);
 
-        lfoCyclePosition[i] = frac ((double) rateHz * numSamples / sr + lfoCyclePosition[i]);
+        // A cycle that is not a number would stay so for good; one that was is restarted.
+        const auto next = frac ((double) rateHz * numSamples / sr + lfoCyclePosition[i]);
+        lfoCyclePosition[i] = std::isfinite (next) ? next : 0.0;
         seed += lfoSeedStep;
     }
 

@@ -15,8 +15,8 @@ void VantaroAudioProcessor::rebuildModRouting()
             auto& slot = modRouting[t][(size_t) n - 1];
 
             // enabled last, with release: a block that sees it on also sees the depth and direction that came with it
-            slot.depth = assignment.depth;
-            slot.direction = assignment.direction;
+            slot.depth.store (assignment.depth, std::memory_order_relaxed);
+            slot.direction.store (assignment.direction, std::memory_order_relaxed);
             slot.enabled.store (assignment.enabled, std::memory_order_release);
         }
     }
@@ -37,11 +37,13 @@ float VantaroAudioProcessor::applyModulation (int targetIndex, float base, const
         if (! slot.enabled.load (std::memory_order_acquire))
             continue;
 
+        const auto direction = slot.direction.load (std::memory_order_relaxed);
+        const auto depth = slot.depth.load (std::memory_order_relaxed);
         const float unipolar = (lfoValues[i] + 1.0f) * 0.5f;
-        const float contribution = slot.direction == (int) ModDirection::Up     ? unipolar
-                                 : slot.direction == (int) ModDirection::Down   ? -unipolar
-                                                                                : lfoValues[i];
-        sum = sum + (slot.depth * lfoDepths[i]) * contribution;
+        const float contribution = direction == (int) ModDirection::Up     ? unipolar
+                                 : direction == (int) ModDirection::Down   ? -unipolar
+                                                                           : lfoValues[i];
+        sum = sum + (depth * lfoDepths[i]) * contribution;
     }
 
     // Extreme values from a damaged state can cancel to NaN; the set point is the only safe answer then.

@@ -6,13 +6,15 @@
 #include <array>
 #include <atomic>
 
-// One (target, LFO) assignment as the audio thread reads it. The writer stores depth and direction first and
-// then enabled with release ordering; the reader loads enabled first.
+// One (target, LFO) assignment as the audio thread reads it while the message thread may rewrite it. Every
+// field is atomic, so neither side ever sees a torn value; depth and direction need no ordering of their own
+// (relaxed). The writer stores them first and then enabled with release ordering; the reader loads enabled
+// first, with acquire.
 struct ModSlot
 {
     std::atomic<bool> enabled { false };
-    float depth = 0.5f;
-    int direction = (int) ModDirection::Up;
+    std::atomic<float> depth { 0.5f };
+    std::atomic<int> direction { (int) ModDirection::Up };
 };
 
 // Rows are target indices, columns LFO indices. Only the first rows are targets today; the spare rows keep

@@ -59,6 +59,8 @@ void VantaroAudioProcessor::reloadRandomSteps()
     for (int n = 1; n <= numLfos; ++n)
     {
         const auto steps = readRandomSteps (apvts, n);
-        std::copy (steps.begin(), steps.end(), randomSteps[n - 1]);
+
+        for (size_t k = 0; k < steps.size(); ++k)
+            randomSteps[n - 1][k].store (steps[k], std::memory_order_relaxed);
     }
 }

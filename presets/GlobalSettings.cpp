@@ -1,6 +1,7 @@
 #include "presets/GlobalSettings.h"
 
 #include "presets/StorageLocations.h"
+#include "presets/XmlInputLimits.h"
 
 namespace
 {
@@ -38,6 +39,17 @@ juce::File getGlobalSettingsFile()
 std::unique_ptr<juce::PropertiesFile> openGlobalSettings()
 {
     const auto file = getGlobalSettingsFile();
+
+    // The framework parses the file as soon as it is opened. One it could not parse safely (too large, too
+    // deeply nested) reads as missing, and is never saved over: an object with no file and saving switched
+    // off stands in for it, so every key reads its default and every write fails, leaving the file alone.
+    if (XmlInputLimits::isHostileFile (file))
+    {
+        auto options = settingsOptions();
+        options.doNotSave = true;
+        return std::make_unique<juce::PropertiesFile> (juce::File(), options);
+    }
+
     file.getParentDirectory().createDirectory();
 
     // PropertiesFile saves through XmlElement::writeTo (File), which writes a temporary sibling and renames it

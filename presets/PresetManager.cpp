@@ -3,6 +3,7 @@
 #include "presets/AtomicFileWrite.h"
 #include "presets/PresetFileFormat.h"
 #include "presets/StorageLocations.h"
+#include "presets/XmlInputLimits.h"
 #include "processor/BookkeepingProperties.h"
 #include "processor/StateIds.h"
 
@@ -28,8 +29,8 @@ namespace
     }
 }
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree)
-    : parameters (parameterTree)
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree, juce::CriticalSection& lock)
+    : parameters (parameterTree), stateLock (lock)
 {
     refresh();
     attachToState();
@@ -69,7 +70,8 @@ juce::ValueTree PresetManager::readPresetFile (const juce::File& file, bool& isB
 {
     isBase = false;
 
-    const auto xml = juce::XmlDocument::parse (file);
+    // Bounded before parsing: a huge file is skipped unread, a deeply nested one would overflow the parser.
+    const auto xml = XmlInputLimits::parseFileIfAcceptable (file);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (PresetFileFormat::rootTag))
         return {};
@@ -109,6 +111,7 @@ bool PresetManager::writePresetFile (const juce::File& file, const juce::ValueTr
 //==============================================================================
 void PresetManager::refresh()
 {
+    const juce::ScopedLock lock (stateLock);
     const auto previousName = getPreset (currentIndex).name;
 
     presets.clear();
@@ -129,11 +132,14 @@ void PresetManager::refresh()
 
     if (! hasBase)
     {
-        // A user's own non-base "Init", or a file we could not read under that name, is never overwritten.
+        // A user's own non-base "Init", or a file we could not read under that name, is never overwritten: the
+        // base preset takes the first free "Init N", and when every name up to "Init 999" is taken, none is
+        // written. Only a file that was really written is listed (the folder may be unwritable, or a file).
         const auto name = makeUniqueName (PresetFileFormat::initPresetName, -1);
         const auto file = getPresetFile (name);
-        writePresetFile (file, createPresetState(), true);
-        presets.push_back ({ name, file, true });
+
+        if (! isNameTaken (name, -1) && writePresetFile (file, createPresetState(), true))
+            presets.push_back ({ name, file, true });
     }
 
     std::stable_sort (presets.begin(), presets.end(), comesBefore);
@@ -143,11 +149,13 @@ void PresetManager::refresh()
 
 void PresetManager::attachToState()
 {
+    const juce::ScopedLock lock (stateLock);
     parameters.state.addListener (this);
 }
 
 void PresetManager::detachFromState()
 {
+    const juce::ScopedLock lock (stateLock);
     parameters.state.removeListener (this);
 }
 
@@ -180,6 +188,7 @@ int PresetManager::indexOf (const juce::String& name) const
 //==============================================================================
 void PresetManager::loadPreset (int index)
 {
+    const juce::ScopedLock lock (stateLock);
     if (! juce::isPositiveAndBelow (index, getNumPresets()) || onApplyState == nullptr)
         return;
 
@@ -198,17 +207,23 @@ void PresetManager::loadPreset (int index)
     notifyPresetStateChanged();
 }
 
-void PresetManager::savePreset (const juce::String& name)
+bool PresetManager::savePreset (const juce::String& name)
 {
+    const juce::ScopedLock lock (stateLock);
     const auto cleanName = cleanPresetName (name);
 
     if (cleanName.isEmpty())
-        return;
+        return false;
 
     // Names are compared ignoring case everywhere, so saving "dust" over "Dust" writes Dust's file even on a
     // case-sensitive file system, rather than creating a second preset only the case tells apart.
     const auto existing = indexOf (cleanName);
     const auto file = existing >= 0 ? presets[(size_t) existing].file : getPresetFile (cleanName);
+
+    // Whatever lies under a name the list does not show (someone's file we could not read, a foreign or too
+    // large one, a folder) is never saved over: the save fails, as a failed write does.
+    if (existing < 0 && file.exists())
+        return false;
 
     bool isBase = false;
 
@@ -229,10 +244,12 @@ void PresetManager::savePreset (const juce::String& name)
     }
 
     notifyPresetStateChanged();
+    return written;
 }
 
 void PresetManager::renamePreset (int index, const juce::String& name)
 {
+    const juce::ScopedLock lock (stateLock);
     const auto cleanName = cleanPresetName (name);
 
     if (cleanName.isEmpty() || ! juce::isPositiveAndBelow (index, getNumPresets())
@@ -263,6 +280,7 @@ void PresetManager::renamePreset (int index, const juce::String& name)
 
 void PresetManager::setCurrentPreset (int index)
 {
+    const juce::ScopedLock lock (stateLock);
     currentIndex = juce::isPositiveAndBelow (index, getNumPresets()) ? index : 0;
     parameters.state.setProperty (StateIds::currentPreset, getPreset (currentIndex).name, nullptr);
 }
@@ -297,6 +315,7 @@ juce::String PresetManager::makeUniqueName (const juce::String& base, int exclud
 
 juce::ValueTree PresetManager::createPresetState() const
 {
+    const juce::ScopedLock lock (stateLock);
     auto state = parameters.copyState();
     state.removeProperty (StateIds::uiScalePercent, nullptr);
     state.removeProperty (StateIds::currentPreset, nullptr);
@@ -306,6 +325,7 @@ juce::ValueTree PresetManager::createPresetState() const
 
 void PresetManager::syncWithRestoredState()
 {
+    const juce::ScopedLock lock (stateLock);
     // "currentPreset" is left as the project stored it, even when it names a preset this machine lacks.
     const auto name = parameters.state.getProperty (StateIds::currentPreset).toString();
     currentIndex = name.isEmpty() ? 0 : juce::jmax (0, indexOf (name));

@@ -17,7 +17,9 @@ struct PresetEntry
 class PresetManager : private juce::ValueTree::Listener
 {
 public:
-    explicit PresetManager (juce::AudioProcessorValueTreeState& parameterTree);
+    // stateLock is the processor's lock around every whole-state read or replacement; the library holds it for
+    // each of its operations that reads or writes the state tree.
+    PresetManager (juce::AudioProcessorValueTreeState& parameterTree, juce::CriticalSection& stateLock);
     ~PresetManager() override;
 
     // Set by the processor: replaces the whole state with a preset's tree. Loading does nothing while empty.
@@ -40,7 +42,8 @@ public:
     int indexOf (const juce::String& name) const;
 
     void loadPreset (int index);
-    void savePreset (const juce::String& name);
+    // Returns whether the preset was written. A name taken by a file the list does not show fails.
+    bool savePreset (const juce::String& name);
     void renamePreset (int index, const juce::String& name);
     void setCurrentPreset (int index);
 
@@ -75,6 +78,7 @@ private:
     bool isNameTaken (const juce::String& name, int excludedIndex) const;
 
     juce::AudioProcessorValueTreeState& parameters;
+    juce::CriticalSection& stateLock;
     std::vector<PresetEntry> presets;
     int currentIndex = 0;
     bool modified = false;

@@ -1,5 +1,6 @@
 #include "processor/ParameterLayout.h"
 
+#include "processor/FiniteParameter.h"
 #include "processor/LfoDivisions.h"
 #include "processor/LfoParameterIds.h"
 #include "processor/ParameterDefaults.h"
@@ -13,34 +14,51 @@ namespace
 
     using Attributes = juce::AudioParameterFloatAttributes;
 
+    // Typed text that reads as no number ("nan") gives the default; an infinity or any other value outside the
+    // range is clamped to it, as the framework would clamp it a step later.
+    std::function<float (const juce::String&)> finiteTextValue (std::function<float (const juce::String&)> read,
+                                                                juce::NormalisableRange<float> range, float defaultValue)
+    {
+        return [read = std::move (read), range, defaultValue] (const juce::String& text)
+        {
+            const auto value = read (text);
+            return std::isnan (value) ? defaultValue : juce::jlimit (range.start, range.end, value);
+        };
+    }
+
+    float plainTextToValue (const juce::String& text)
+    {
+        // What the framework reads when no conversion is installed.
+        return text.getFloatValue();
+    }
+
     std::unique_ptr<juce::RangedAudioParameter> unitParameter (const juce::String& id, const juce::String& name,
                                                                juce::NormalisableRange<float> range,
                                                                float defaultValue, const juce::String& label)
     {
-        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, versionHint }, name, range,
-                                                            defaultValue, Attributes().withLabel (label));
+        return std::make_unique<FiniteFloatParameter> (juce::ParameterID { id, versionHint }, name, range, defaultValue,
+                                                       Attributes().withLabel (label)
+                                                                   .withValueFromStringFunction (finiteTextValue (plainTextToValue, range, defaultValue)));
     }
 
     std::unique_ptr<juce::RangedAudioParameter> percentParameter (const juce::String& id, const juce::String& name,
                                                                   juce::NormalisableRange<float> range,
                                                                   float defaultValue)
     {
-        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, versionHint }, name, range,
-                                                            defaultValue,
-                                                            Attributes().withStringFromValueFunction (percentValueToText)
-                                                                        .withValueFromStringFunction (percentTextToValue));
+        return std::make_unique<FiniteFloatParameter> (juce::ParameterID { id, versionHint }, name, range, defaultValue,
+                                                       Attributes().withStringFromValueFunction (percentValueToText)
+                                                                   .withValueFromStringFunction (finiteTextValue (percentTextToValue, range, defaultValue)));
     }
 
     std::unique_ptr<juce::RangedAudioParameter> choiceParameter (const juce::String& id, const juce::String& name,
                                                                  const juce::StringArray& choices, int defaultIndex)
     {
-        return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, versionHint }, name,
-                                                             choices, defaultIndex);
+        return std::make_unique<FiniteChoiceParameter> (juce::ParameterID { id, versionHint }, name, choices, defaultIndex);
     }
 
     std::unique_ptr<juce::RangedAudioParameter> boolParameter (const juce::String& id, const juce::String& name)
     {
-        return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, versionHint }, name, false);
+        return std::make_unique<FiniteBoolParameter> (juce::ParameterID { id, versionHint }, name, false);
     }
 
     juce::NormalisableRange<float> range (float start, float end, float interval, float skew)

@@ -12,7 +12,11 @@ namespace StateIds
     inline const juce::Identifier stfuOnPresetChange { "stfuOnPresetChange" }; // reserved, never written
     inline const juce::Identifier modMatrix { "MODMATRIX" };
     inline const juce::Identifier randomSteps { "RANDOMSTEPS" };
-    inline const juce::Identifier parameterEntry { "PARAM" };           // the framework's entry per parameter
+
+    // The framework's own names for one parameter's entry: <PARAM id="size" value="280"/>.
+    inline const juce::Identifier parameterEntry { "PARAM" };
+    inline const juce::Identifier parameterEntryId { "id" };
+    inline const juce::Identifier parameterEntryValue { "value" };
 
     inline constexpr int currentStateVersion = 1;
 }

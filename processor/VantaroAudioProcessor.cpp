@@ -25,7 +25,7 @@ VantaroAudioProcessor::VantaroAudioProcessor()
       // The tree gets no undo manager: it would record every parameter value it mirrors, host automation
       // included. The user's own edits reach the undo history through userEdits instead.
       apvts (*this, nullptr, StateIds::parameters, createParameterLayout()),
-      presetManager (apvts)
+      presetManager (apvts, stateLock)
 {
     apvts.state.addListener (this);
     rebuildModRouting();
@@ -136,10 +136,12 @@ const LfoPhaseRecord* VantaroAudioProcessor::getLfoPhases() const
 
 void VantaroAudioProcessor::timerCallback()
 {
-    if (stateChangeCounter == lastSeenStateChange)
+    const auto edits = stateChangeCounter.load();
+
+    if (edits == lastSeenStateChange)
         undoManager.beginNewTransaction();
 
-    lastSeenStateChange = stateChangeCounter;
+    lastSeenStateChange = edits;
 }
 
 void VantaroAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

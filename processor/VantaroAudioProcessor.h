@@ -6,6 +6,7 @@
 #include "engine/GrainEngine.h"
 #include "modulation/LfoTransportPosition.h"
 #include "modulation/ModSlot.h"
+#include "modulation/RandomSteps.h"
 #include "presets/PresetManager.h"
 #include "processor/LfoParameterIds.h"
 #include "processor/LfoPhaseSource.h"
@@ -56,14 +57,16 @@ public:
     // Groups edits into undo steps: a tick that saw no edit since the previous one closes the current step.
     void timerCallback() override;
 
+    // Held by everything that reads or replaces the whole state tree: the host's save and restore, the preset
+    // library's whole-state operations, and the editor's own writes to the tree. Hosts may save on one thread
+    // while another restores; under this lock a saved chunk is always the old state or the new one, whole.
+    // Recursive: a restore holds it while the preset library takes it again. Never taken on the audio thread.
+    juce::CriticalSection& getStateLock() noexcept { return stateLock; }
+
     // Replaces the whole state: the host's restore (fromPreset false) and preset loading (fromPreset true).
     // Clears the undo history; a preset load keeps the editor's scale and, when the global setting asks for
     // it, has the audio thread clear the memory.
     void applyState (const juce::ValueTree& newState, bool fromPreset);
-
-    // Held by every reader and writer of the whole state tree off the audio thread: the host's save (on any
-    // thread), restores and preset loads, and the editor's own writes to the tree.
-    juce::CriticalSection& getStateLock() noexcept { return stateLock; }
 
     // Makes "stateVersion" 1, without undo.
     void stampStateVersion();
@@ -78,6 +81,10 @@ public:
     static constexpr int numEngineInputs = 12;
 
     //==============================================================================
+private:
+    juce::CriticalSection stateLock; // before the members whose constructors already use it
+
+public:
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState apvts;
     PresetManager presetManager; // after apvts: it is built on it and must go before it
@@ -116,11 +123,11 @@ private:
 
     friend struct ProcessorTestAccess;
 
-    juce::CriticalSection stateLock;
     UserEditRecorder userEdits { undoManager, *this };
 
-    // Message thread only.
-    int stateChangeCounter = 0;
+    // Edits are counted on whichever thread changes the tree (a host's save flushes parameter values into it);
+    // the undo timer reads the count on the message thread.
+    std::atomic<int> stateChangeCounter { 0 };
     int lastSeenStateChange = 0;
 
     std::array<std::atomic<bool>, maxTrackedGestures> gestureActive {};
@@ -134,8 +141,10 @@ private:
 
     GrainEngine engine;
 
+    // Rewritten on the message thread while the audio thread reads them: every value atomic, read and written
+    // relaxed. A block may still mix values from before and after one rewrite; the next block sees it whole.
     ModRouting modRouting;
-    float randomSteps[4][16] {};
+    std::atomic<float> randomSteps[numLfos][numRandomSteps] {};
     LfoPhaseRecord lfoPhases[4];
     double lfoCyclePosition[4] {};
     double lfoElapsedSeconds = 0.0;

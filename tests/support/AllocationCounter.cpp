@@ -1,17 +1,159 @@
 #include "tests/support/AllocationCounter.h"
 
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
+
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+  #define VANTARO_SANITIZED 1
+ #endif
+#endif
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define VANTARO_SANITIZED 1
+#endif
+
+// A sanitizer replaces the C allocator itself: then only operator new and delete are counted here.
+#if defined(__GLIBC__) && ! defined(VANTARO_SANITIZED)
+ #include <dlfcn.h>
+ #include <fcntl.h>
+ #include <pthread.h>
+ #define VANTARO_INTERPOSE_LIBC 1
+#endif
 
 namespace
 {
     thread_local bool countingThisThread = false;
     thread_local long allocationsThisThread = 0;
+    thread_local long freesThisThread = 0;
+    thread_local long locksThisThread = 0;
+    thread_local long opensThisThread = 0;
 
-    void* allocate (std::size_t size)
+    void note (long& counter) noexcept
     {
         if (countingThisThread)
-            ++allocationsThisThread;
+            ++counter;
+    }
+}
+
+#if VANTARO_INTERPOSE_LIBC
+// The C library's own entry points, which the replacements below forward to. glibc exports its allocator
+// under these names, and its mutex lock under a versioned alias, so no lookup (which could itself allocate or
+// lock) is needed for them.
+extern "C"
+{
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
+    void __libc_free (void*);
+    int vantaroRealMutexLock (pthread_mutex_t*);
+    int vantaroRealMutexTryLock (pthread_mutex_t*);
+}
+
+__asm__ (".symver vantaroRealMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
+__asm__ (".symver vantaroRealMutexTryLock, __pthread_mutex_trylock@GLIBC_2.2.5");
+
+namespace
+{
+    template <typename Function>
+    Function next (const char* name)
+    {
+        return reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
+    }
+
+    int modeArgument (int flags, va_list& args)
+    {
+        return (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg (args, int) : 0;
+    }
+}
+
+extern "C"
+{
+    void* malloc (size_t size)                  { note (allocationsThisThread); return __libc_malloc (size); }
+    void* calloc (size_t count, size_t size)    { note (allocationsThisThread); return __libc_calloc (count, size); }
+    void* realloc (void* p, size_t size)        { note (allocationsThisThread); return __libc_realloc (p, size); }
+    void* memalign (size_t a, size_t size)      { note (allocationsThisThread); return __libc_memalign (a, size); }
+    void* aligned_alloc (size_t a, size_t size) { note (allocationsThisThread); return __libc_memalign (a, size); }
+
+    int posix_memalign (void** result, size_t a, size_t size)
+    {
+        note (allocationsThisThread);
+        *result = __libc_memalign (a, size);
+        return *result != nullptr || size == 0 ? 0 : ENOMEM;
+    }
+
+    void free (void* p)
+    {
+        if (p != nullptr)
+            note (freesThisThread);
+
+        __libc_free (p);
+    }
+
+    int pthread_mutex_lock (pthread_mutex_t* m)    { note (locksThisThread); return vantaroRealMutexLock (m); }
+    int pthread_mutex_trylock (pthread_mutex_t* m) { note (locksThisThread); return vantaroRealMutexTryLock (m); }
+
+    int open (const char* path, int flags, ...)
+    {
+        va_list args;
+        va_start (args, flags);
+        const auto mode = modeArgument (flags, args);
+        va_end (args);
+        note (opensThisThread);
+        static const auto real = next<int (*) (const char*, int, ...)> ("open");
+        return real (path, flags, mode);
+    }
+
+    int open64 (const char* path, int flags, ...)
+    {
+        va_list args;
+        va_start (args, flags);
+        const auto mode = modeArgument (flags, args);
+        va_end (args);
+        note (opensThisThread);
+        static const auto real = next<int (*) (const char*, int, ...)> ("open64");
+        return real (path, flags, mode);
+    }
+
+    int openat (int directory, const char* path, int flags, ...)
+    {
+        va_list args;
+        va_start (args, flags);
+        const auto mode = modeArgument (flags, args);
+        va_end (args);
+        note (opensThisThread);
+        static const auto real = next<int (*) (int, const char*, int, ...)> ("openat");
+        return real (directory, path, flags, mode);
+    }
+
+    FILE* fopen (const char* path, const char* mode)
+    {
+        note (opensThisThread);
+        static const auto real = next<FILE* (*) (const char*, const char*)> ("fopen");
+        return real (path, mode);
+    }
+
+    FILE* fopen64 (const char* path, const char* mode)
+    {
+        note (opensThisThread);
+        static const auto real = next<FILE* (*) (const char*, const char*)> ("fopen64");
+        return real (path, mode);
+    }
+}
+#endif
+
+namespace
+{
+    // operator new is counted through malloc where the C allocator is replaced, and here otherwise.
+    void* allocate (std::size_t size)
+    {
+       #if ! VANTARO_INTERPOSE_LIBC
+        note (allocationsThisThread);
+       #endif
 
         if (auto* p = std::malloc (size == 0 ? 1 : size))
             return p;
@@ -21,8 +163,9 @@ namespace
 
     void* allocateAligned (std::size_t size, std::align_val_t alignment)
     {
-        if (countingThisThread)
-            ++allocationsThisThread;
+       #if ! VANTARO_INTERPOSE_LIBC
+        note (allocationsThisThread);
+       #endif
 
         const auto align = static_cast<std::size_t> (alignment);
         const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
@@ -32,10 +175,21 @@ namespace
 
         throw std::bad_alloc();
     }
+
+    void release (void* p) noexcept
+    {
+       #if ! VANTARO_INTERPOSE_LIBC
+        if (p != nullptr)
+            note (freesThisThread);
+       #endif
+
+        std::free (p);
+    }
 }
 
 ScopedAllocationCounter::ScopedAllocationCounter()
-    : startCount (allocationsThisThread), wasCounting (countingThisThread)
+    : startAllocations (allocationsThisThread), startFrees (freesThisThread), startLocks (locksThisThread),
+      startOpens (opensThisThread), wasCounting (countingThisThread)
 {
     countingThisThread = true;
 }
@@ -45,9 +199,23 @@ ScopedAllocationCounter::~ScopedAllocationCounter()
     countingThisThread = wasCounting;
 }
 
-long ScopedAllocationCounter::allocations() const
+long ScopedAllocationCounter::allocations() const { return allocationsThisThread - startAllocations; }
+long ScopedAllocationCounter::frees() const       { return freesThisThread - startFrees; }
+long ScopedAllocationCounter::mutexLocks() const  { return locksThisThread - startLocks; }
+long ScopedAllocationCounter::fileOpens() const   { return opensThisThread - startOpens; }
+
+bool ScopedAllocationCounter::watchesTheCLibrary()
 {
-    return allocationsThisThread - startCount;
+   #if VANTARO_INTERPOSE_LIBC
+    return true;
+   #else
+    return false;
+   #endif
+}
+
+bool ScopedAllocationCounter::isClean() const
+{
+    return allocations() == 0 && frees() == 0 && mutexLocks() == 0 && fileOpens() == 0;
 }
 
 void* operator new (std::size_t size)                                        { return allocate (size); }
@@ -57,11 +225,11 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept      { t
 void* operator new (std::size_t size, std::align_val_t a)                    { return allocateAligned (size, a); }
 void* operator new[] (std::size_t size, std::align_val_t a)                  { return allocateAligned (size, a); }
 
-void operator delete (void* p) noexcept                                      { std::free (p); }
-void operator delete[] (void* p) noexcept                                    { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept                         { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept                       { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept                    { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept                  { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept       { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept     { std::free (p); }
+void operator delete (void* p) noexcept                                      { release (p); }
+void operator delete[] (void* p) noexcept                                    { release (p); }
+void operator delete (void* p, std::size_t) noexcept                         { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept                       { release (p); }
+void operator delete (void* p, std::align_val_t) noexcept                    { release (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept                  { release (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept       { release (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept     { release (p); }

@@ -1,7 +1,9 @@
 #pragma once
 
-// Counts heap allocations made on the current thread while an instance is alive. The test binaries replace
-// the global operator new, so anything that allocates (framework containers, std::function, strings) is seen.
+// Counts, on the current thread while an instance is alive, everything the audio thread must never do: heap
+// allocations and frees (the test binaries replace the global operator new and the C allocator itself, so
+// malloc, calloc, realloc, aligned allocation and free from any code, the framework's included, are seen),
+// pthread mutex locks, and file opens.
 class ScopedAllocationCounter
 {
 public:
@@ -11,9 +13,19 @@ public:
     ScopedAllocationCounter (const ScopedAllocationCounter&) = delete;
     ScopedAllocationCounter& operator= (const ScopedAllocationCounter&) = delete;
 
-    long allocations() const;
+    long allocations() const;   // malloc, calloc, realloc, aligned allocations, operator new
+    long frees() const;         // free and operator delete of a non-null pointer
+    long mutexLocks() const;    // pthread_mutex_lock and pthread_mutex_trylock
+    long fileOpens() const;     // open, openat, fopen and their 64-bit forms
+
+    // All four are zero: what an audio-thread callback must show.
+    bool isClean() const;
+
+    // Whether the C library's allocator, mutex locks and file opens are watched (glibc, without a sanitizer,
+    // which replaces the allocator itself); otherwise only operator new and delete are counted.
+    static bool watchesTheCLibrary();
 
 private:
-    long startCount;
+    long startAllocations, startFrees, startLocks, startOpens;
     bool wasCounting;
 };

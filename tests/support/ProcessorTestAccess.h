@@ -27,7 +27,7 @@ struct ProcessorTestAccess
 
     static float randomStep (const VantaroAudioProcessor& p, int lfoIndex, int step)
     {
-        return p.randomSteps[lfoIndex][step];
+        return p.randomSteps[lfoIndex][step].load();
     }
 
     static EngineParams readEngineInputs (const VantaroAudioProcessor& p, const LfoArray& values, const LfoArray& depths)

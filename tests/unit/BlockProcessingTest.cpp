@@ -127,6 +127,7 @@ TEST_F (BlockProcessing, SyncedLfosUseTheLastValidTempo)
         { "a tempo of 0",            0.0,                                      true,  90.0 },
         { "a negative tempo",        -30.0,                                    true,  90.0 },
         { "an infinite tempo",       std::numeric_limits<double>::infinity(), true,  90.0 },
+        { "an absurd tempo",         1.0e300,                                  true,  90.0 },
         { "no tempo in the answer",  {},                                       true,  90.0 },
         { "no answer at all",        {},                                       false, 90.0 },
         { "a new tempo",             150.0,                                    true,  150.0 },
@@ -279,7 +280,7 @@ TEST_F (BlockProcessing, ContinuousInputsAreModulatedInTheirNormalisedRange)
     }
 }
 
-TEST_F (BlockProcessing, AllocatesNothingWithEveryAssignmentEnabled)
+TEST_F (BlockProcessing, NeitherAllocatesNorLocksNorOpensFilesWithEverySlotAndLfoActive)
 {
     for (const auto& target : modTargets())
         for (int n = 1; n <= numLfos; ++n)
@@ -308,4 +309,93 @@ TEST_F (BlockProcessing, AllocatesNothingWithEveryAssignmentEnabled)
     processNoise (20);
     processor.processBlock (empty, midi);
     EXPECT_EQ (counter.allocations(), 0);
+    EXPECT_EQ (counter.frees(), 0);
+    EXPECT_EQ (counter.mutexLocks(), 0);
+    EXPECT_EQ (counter.fileOpens(), 0);
+}
+
+namespace
+{
+    void* volatile keep = nullptr; // stops the compiler from eliding an allocation nothing uses
+}
+
+TEST (AudioThreadGuard, SeesEveryAllocatorCallLockAndFileOpen)
+{
+    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vantaro-guard-probe");
+    scratch.replaceWithText ("probe");
+    juce::CriticalSection lock;
+
+    // 1: must be seen, 0: must not be, -1: either (opening a file may also allocate or lock, depending on the
+    // framework's version).
+    const struct { const char* what; std::function<void()> action; int allocates, frees, locks, opens; } cases[] = {
+        { "malloc and free", [] { keep = std::malloc (64); std::free (keep); },              1,  1,  0,  0 },
+        { "calloc",          [] { keep = std::calloc (4, 16); std::free (keep); },           1,  1,  0,  0 },
+        { "realloc",         [] { keep = std::realloc (nullptr, 32); std::free (keep); },    1,  1,  0,  0 },
+        { "new and delete",  [] { auto* p = new int (3); keep = p; delete p; },              1,  1,  0,  0 },
+        { "a mutex",         [&lock] { const juce::ScopedLock sl (lock); },                  0,  0,  1,  0 },
+        { "a file",          [&scratch] { juce::FileInputStream in (scratch); keep = &in; }, -1, -1, -1, 1 },
+        { "nothing",         [] { keep = nullptr; },                                         0,  0,  0,  0 },
+    };
+
+    const auto matches = [] (long count, int expected) { return expected < 0 || (count > 0) == (expected > 0); };
+
+    for (const auto& c : cases)
+    {
+        if (! ScopedAllocationCounter::watchesTheCLibrary() && juce::String (c.what) != "new and delete")
+            continue; // under a sanitizer only operator new and delete are watched
+
+        const auto expectClean = c.allocates == 0 && c.frees == 0 && c.locks == 0 && c.opens == 0;
+        ScopedAllocationCounter counter;
+        c.action();
+
+        EXPECT_TRUE (matches (counter.allocations(), c.allocates)) << c.what << ": " << counter.allocations();
+        EXPECT_TRUE (matches (counter.frees(), c.frees)) << c.what << ": " << counter.frees();
+        EXPECT_TRUE (matches (counter.mutexLocks(), c.locks)) << c.what << ": " << counter.mutexLocks();
+        EXPECT_TRUE (matches (counter.fileOpens(), c.opens)) << c.what << ": " << counter.fileOpens();
+        EXPECT_EQ (counter.isClean(), expectClean) << c.what;
+    }
+
+    scratch.deleteFile();
+}
+
+TEST_F (BlockProcessing, EveryEngineInputReachesItsOwnFieldAndIsModulatedByItsOwnAssignment)
+{
+    // Each parameter gets a value no other one has, and each field must show its own parameter's value. Then
+    // one full-depth upward assignment at a time must move that field, and only that field, to its top.
+    struct Row { const char* id; float value; float top; std::function<float (const EngineParams&)> field; };
+    const Row rows[] = {
+        { ParamIds::size,           400.0f, 1000.0f, [] (const EngineParams& p) { return p.size; } },
+        { ParamIds::density,        90.0f,  300.0f,  [] (const EngineParams& p) { return p.density; } },
+        { ParamIds::spray,          0.11f,  1.0f,    [] (const EngineParams& p) { return p.spray; } },
+        { ParamIds::regen,          0.22f,  1.0f,    [] (const EngineParams& p) { return p.regen; } },
+        { ParamIds::blend,          0.33f,  1.0f,    [] (const EngineParams& p) { return p.blend; } },
+        { ParamIds::level,          -6.0f,  12.0f,   [] (const EngineParams& p) { return p.level; } },
+        { ParamIds::damp,           -0.44f, 1.0f,    [] (const EngineParams& p) { return p.damp; } },
+        { ParamIds::drive,          0.55f,  1.0f,    [] (const EngineParams& p) { return p.drive; } },
+        { ParamIds::fall,           -0.66f, 1.0f,    [] (const EngineParams& p) { return p.fall; } },
+        { ParamIds::reverse,        0.77f,  1.0f,    [] (const EngineParams& p) { return p.reverse; } },
+        { ParamIds::contentionMode, 1.0f,   2.0f,    [] (const EngineParams& p) { return (float) p.contentionMode; } },
+        { ParamIds::feedbackMode,   0.0f,   1.0f,    [] (const EngineParams& p) { return (float) p.feedbackMode; } },
+    };
+
+    for (const auto& row : rows)
+        set (row.id, row.value);
+
+    const float still[4] {}, rising[4] { 1.0f, 0.0f, 0.0f, 0.0f }, depths[4] { 1.0f, 1.0f, 1.0f, 1.0f };
+    const auto unmodulated = ProcessorTestAccess::readEngineInputs (processor, still, depths);
+
+    for (const auto& row : rows)
+        EXPECT_NEAR (row.field (unmodulated), row.value, 1.0e-4f) << row.id;
+
+    for (const auto& row : rows)
+    {
+        assign (row.id, 1, 1.0, ModDirection::Up);
+        const auto modulated = ProcessorTestAccess::readEngineInputs (processor, rising, depths);
+        getOrCreateModMatrix (processor.apvts).setProperty (getModSlotIds (modTargets()[(size_t) modTargetIndexOf (row.id)], 1).enabled,
+                                                            false, nullptr);
+
+        for (const auto& other : rows)
+            EXPECT_NEAR (other.field (modulated), &other == &row ? other.top : other.value, 1.0e-4f)
+                << "assigned to " << row.id << ", read " << other.id;
+    }
 }

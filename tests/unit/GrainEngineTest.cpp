@@ -272,7 +272,8 @@ TEST_F (GrainEngineTest, ProcessingAndClearingAllocateNothing)
     engine.clear();
     engine.process (block, EngineParams {});
 
-    EXPECT_EQ (counter.allocations(), 0);
+    EXPECT_TRUE (counter.isClean()) << counter.allocations() << " allocations, " << counter.frees() << " frees, "
+                                    << counter.mutexLocks() << " locks, " << counter.fileOpens() << " file opens";
 }
 
 TEST_F (GrainEngineTest, AnUnpreparedEngineLeavesTheAudioAlone)
@@ -305,4 +306,68 @@ TEST_F (GrainEngineTest, AnOverflowingBurstDoesNotSilenceTheMemoryForGood)
     const auto& memory = engine.getMemory();
     EXPECT_GT (juce::FloatVectorOperations::findMaximum (memory.channel0, memory.length), 0.1f);
     EXPECT_TRUE (memoryIsFinite());
+}
+
+TEST_F (GrainEngineTest, AfterAClearTheEngineSoundsAsAfterAFullZeroing)
+{
+    // Two engines on the same input: one is cleared, the other prepared again, which zeroes everything there
+    // and then. With steady parameters both are otherwise in the same state. Two clears in quick succession
+    // take the path where the memory is zeroed in place.
+    GrainEngine reference;
+    reference.setRandomSeed (5);
+    reference.prepare (48000.0, 2);
+    prepare();
+
+    EngineParams params;
+    params.feedbackMode = 1; // blend: a write keeps 0.6 of what was there, so any leftover would be heard
+    params.spray = 1.0f;
+
+    for (int block = 0; block < 1400; ++block)
+    {
+        if (block == 600 || block == 610 || block == 1000)
+        {
+            engine.clear();
+            reference.prepare (48000.0, 2);
+        }
+
+        auto a = noise (2, 512, 0.5f, block);
+        auto b = a;
+        engine.process (a, params);
+        reference.process (b, params);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "block " << block << " sample " << i;
+    }
+}
+
+TEST_F (GrainEngineTest, AClearOfAFullMemoryCostsLessThanAnOrdinaryBlock)
+{
+    // At 192 kHz the memory is 11.5 MB. Fastest of several tries, against the fastest ordinary block, so other
+    // work on the machine cannot decide the outcome; the margin is wide.
+    prepare (192000.0, 2);
+    EngineParams params;
+    auto block = noise (2, 512, 0.5f);
+    const juce::ScopedNoDenormals noDenormals;
+
+    double fastestClear = 1.0e9, fastestBlock = 1.0e9;
+
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        for (int b = 0; b < (int) (5.2 * 192000.0) / 512; ++b)
+            engine.process (block, params);
+
+        for (int b = 0; b < 3; ++b)
+        {
+            const auto start = juce::Time::getHighResolutionTicks();
+            engine.process (block, params);
+            fastestBlock = juce::jmin (fastestBlock, juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start));
+        }
+
+        const auto start = juce::Time::getHighResolutionTicks();
+        engine.clear();
+        fastestClear = juce::jmin (fastestClear, juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start));
+    }
+
+    EXPECT_LT (fastestClear, fastestBlock) << "clear " << fastestClear * 1.0e6 << " us, block " << fastestBlock * 1.0e6 << " us";
 }

@@ -190,6 +190,32 @@ TEST_F (Lfos, FreeRateAtSampleRateZeroCountsAs44100)
     EXPECT_NEAR (cycle (0), 0.2, 1.0e-6);
 }
 
+TEST_F (Lfos, RatesThatAreNoNumberKeepEveryLfoFiniteAndRunning)
+{
+    set (lfoSyncId (2), 1.0f);
+    set (lfoDivId (2), (float) divisionIndex ("1/64"));
+    processor.apvts.getRawParameterValue (lfoRateId (1))->store (std::nanf ("")); // as if a NaN got through
+
+    for (const auto bpm : { std::nan (""), std::numeric_limits<double>::infinity(), 1.0e300, -1.0e300 })
+    {
+        const double before[] = { cycle (0), cycle (1) };
+        advance (512, 48000.0, bpm);
+
+        for (int lfo = 0; lfo < 2; ++lfo)
+        {
+            EXPECT_TRUE (std::isfinite (cycle (lfo))) << "lfo " << lfo + 1 << ", bpm " << bpm;
+            EXPECT_TRUE (std::isfinite (values[lfo])) << "lfo " << lfo + 1 << ", bpm " << bpm;
+        }
+
+        EXPECT_NE (cycle (0), before[0]) << "bpm " << bpm; // the free LFO runs at its default rate
+    }
+
+    // A sane tempo afterwards gives the normal timing at once.
+    const auto before = cycle (1);
+    advance (480, 48000.0, 120.0);
+    EXPECT_NEAR (cycle (1) - before - std::floor (cycle (1) - before), 120.0 / 60.0 / 0.0625 * 0.01, 1.0e-9);
+}
+
 TEST_F (Lfos, SyncedLfoLocksToTheHostPositionWhilePlaying)
 {
     set (lfoSyncId (1), 1.0f);

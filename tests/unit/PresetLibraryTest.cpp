@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 namespace
@@ -302,4 +303,78 @@ TEST (AtomicFileWrite, AnAbandonedWriteLeavesTheOldFileIntactAndNoTemporary)
     EXPECT_TRUE (writeFileAtomically (target, [] (juce::OutputStream& out) { out << "new content"; return true; }));
     EXPECT_EQ (target.loadFileAsString(), "new content");
     EXPECT_EQ (scratch.folder().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+TEST_F (PresetLibrary, AUsersInitIsNeverOverwrittenEvenWhenEveryNumberedNameIsTaken)
+{
+    // Written plainly rather than through the library: a thousand synced writes would only slow the test.
+    const auto text = [] (int size)
+    {
+        return "<?xml version=\"1.0\"?><VANTARO_PRESET base=\"0\"><PARAMETERS><PARAM id=\"size\" value=\""
+               + juce::String (size) + "\"/></PARAMETERS></VANTARO_PRESET>";
+    };
+
+    for (int n = 1; n <= 999; ++n)
+    {
+        const auto name = n == 1 ? juce::String ("Init") : "Init " + juce::String (n);
+        std::ofstream (file (name + ".vantaro").getFullPathName().toStdString()) << text (100 + n);
+    }
+
+    EXPECT_EQ (library().getNumPresets(), 999);
+    EXPECT_FALSE (library().getPreset (0).isBase); // none could be written, so none is listed
+    EXPECT_EQ (file ("Init.vantaro").loadFileAsString(), text (101));
+    EXPECT_EQ (file ("Init 999.vantaro").loadFileAsString(), text (1099));
+    EXPECT_EQ (presetFiles().size(), 999);
+}
+
+TEST_F (PresetLibrary, ALocationThatCannotHoldPresetsListsNone)
+{
+    const auto notAFolder = file ("just a file");
+    ASSERT_TRUE (notAFolder.replaceWithText ("someone's notes"));
+
+    for (const auto& location : { notAFolder, notAFolder.getChildFile ("below a file") })
+    {
+        setTestEnvironmentVariable ("VANTARO_PRESET_DIR", location.getFullPathName());
+        processor.reset();
+
+        EXPECT_EQ (library().getNumPresets(), 0) << location.getFullPathName();
+        library().loadPreset (0); // nothing to load, nothing happens
+        EXPECT_FALSE (library().savePreset ("Pad"));
+        EXPECT_EQ (library().getNumPresets(), 0);
+    }
+
+    EXPECT_EQ (notAFolder.loadFileAsString(), "someone's notes");
+}
+
+TEST_F (PresetLibrary, ANameBeginningWithATildeIsListedAndLoads)
+{
+    writePreset ("~x", false, 333.0f);
+
+    ASSERT_EQ (library().getPresetNames(), juce::StringArray ("Init", "~x"));
+    library().loadPreset (library().indexOf ("~x"));
+    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue ("size")->load(), 333.0f);
+}
+
+TEST_F (PresetLibrary, SavingUnderTheNameOfAFileTheListDoesNotShowLeavesTheFileAlone)
+{
+    ASSERT_TRUE (file ("Ghost.vantaro").replaceWithText ("not a preset, but someone's file"));
+
+    // A real preset, but too large to be listed.
+    juce::String padding;
+    padding = padding.paddedRight (' ', 1100 * 1024);
+    ASSERT_TRUE (file ("Huge.vantaro").replaceWithText ("<VANTARO_PRESET base=\"0\"><PARAMETERS/>" + padding + "</VANTARO_PRESET>"));
+    const auto huge = file ("Huge.vantaro").getSize();
+
+    ASSERT_EQ (library().getPresetNames(), juce::StringArray ("Init"));
+    setSize (610.0f);
+
+    for (const auto* name : { "Ghost", "Huge" })
+    {
+        EXPECT_FALSE (library().savePreset (name)) << name;
+        EXPECT_TRUE (library().isModified()) << name;
+    }
+
+    EXPECT_EQ (file ("Ghost.vantaro").loadFileAsString(), "not a preset, but someone's file");
+    EXPECT_EQ (file ("Huge.vantaro").getSize(), huge);
+    EXPECT_EQ (library().getPresetNames(), juce::StringArray ("Init"));
 }

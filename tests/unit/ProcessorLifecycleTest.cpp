@@ -215,3 +215,13 @@ TEST (ProcessorLifecycle, ConstructionStampsTheStateVersion)
     EXPECT_EQ ((int) processor.apvts.state.getProperty (StateIds::stateVersion), 1);
     EXPECT_FALSE (processor.undoManager.canUndo());
 }
+
+TEST (ProcessorIdentity, AnswersOneProgramNamedDefault)
+{
+    // The VST3 wrapper publishes a one-entry program list even for one program; hosts and the SDK's validator
+    // reject a program without a name.
+    VantaroAudioProcessor processor;
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+}

@@ -231,3 +231,37 @@ TEST_F (StatePersistence, RestoreSelectsTheNamedPresetWithoutRewritingTheName)
         EXPECT_EQ (notifications, 1) << c.stored;
     }
 }
+
+TEST_F (StatePersistence, ParametersAbsentFromARestoredStateOrPresetKeepTheirValues)
+{
+    setEveryParameterAwayFromDefault (target);
+    const auto before = readEveryParameter (target);
+
+    // A state from an older or a foreign writer: no entries at all for these parameters.
+    auto state = source.apvts.copyState();
+    for (const auto* id : { "blend", "damp", "lfo2Rate", "contentionMode", "stfu" })
+        state.removeChild (state.getChildWithProperty (StateIds::parameterEntryId, id), nullptr);
+
+    const auto kept = [&] (const char* where)
+    {
+        const auto after = readEveryParameter (target);
+        const auto& parameters = target.getParameters();
+
+        for (int i = 0; i < parameters.size(); ++i)
+        {
+            const auto id = dynamic_cast<juce::RangedAudioParameter*> (parameters[i])->getParameterID();
+            const auto absent = ! state.getChildWithProperty (StateIds::parameterEntryId, id).isValid();
+            const auto expected = absent ? before[(size_t) i] : source.getParameters()[i]->getValue();
+            EXPECT_FLOAT_EQ (after[(size_t) i], expected) << where << ": " << id << (absent ? " (absent)" : "");
+        }
+    };
+
+    restore (target, chunkFromXml (*state.createXml()));
+    kept ("restored");
+
+    setEveryParameterAwayFromDefault (target);
+    PresetManager::writePresetFile (PresetManager::getPresetFile ("Partial"), state, false);
+    target.presetManager.refresh();
+    target.presetManager.loadPreset (target.presetManager.indexOf ("Partial"));
+    kept ("preset");
+}

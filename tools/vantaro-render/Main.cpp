@@ -5,6 +5,7 @@
 //                  [--block 512] [--tail 5] [--plugin path/to/Vantaro.vst3]
 
 #include "presets/PresetFileFormat.h"
+#include "presets/XmlInputLimits.h"
 #include "processor/StateIds.h"
 #include "tools/hostkit/HostedPlugin.h"
 #include "tools/vantaro-render/ParameterCatalogue.h"
@@ -22,9 +23,9 @@ namespace
     constexpr int exitUsage = 2;
 
     // The framework's names for a parameter entry of the state tree.
-    const juce::Identifier paramEntryType { "PARAM" };
-    const juce::Identifier paramEntryId { "id" };
-    const juce::Identifier paramEntryValue { "value" };
+    const auto& paramEntryType = StateIds::parameterEntry;
+    const auto& paramEntryId = StateIds::parameterEntryId;
+    const auto& paramEntryValue = StateIds::parameterEntryValue;
 
     // Where the framework's VST3 hosting keeps the plug-in's own state chunk inside the host-side state.
     const char* hostedComponentState = "IComponent";
@@ -152,7 +153,10 @@ namespace
         if (! file.existsAsFile())
             throw Failure { "preset not found: " + file.getFullPathName() };
 
-        const auto xml = juce::XmlDocument::parse (file);
+        if (XmlInputLimits::isHostileFile (file))
+            throw Failure { name + " is too large or too deeply nested to be a Vantaro preset" };
+
+        const auto xml = XmlInputLimits::parseFileIfAcceptable (file);
 
         if (xml == nullptr || ! xml->hasTagName (PresetFileFormat::rootTag))
             throw Failure { name + " is not a Vantaro preset (no " + PresetFileFormat::rootTag + " document)" };

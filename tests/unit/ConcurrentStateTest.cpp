@@ -1,0 +1,218 @@
+#include "modulation/ModMatrix.h"
+#include "modulation/ModSlotIds.h"
+#include "modulation/ModTargets.h"
+#include "modulation/RandomSteps.h"
+#include "processor/StateIds.h"
+#include "processor/VantaroAudioProcessor.h"
+#include "tests/support/ProcessorTestAccess.h"
+#include "tests/support/StateContent.h"
+#include "tests/support/TemporaryPresetFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+// Hosts save and restore state from threads of their own, and the audio thread reads copies of the modulation
+// data the message thread rewrites. These tests run the threads against each other for a bounded number of
+// rounds (no sleeps): a data race shows as a crash here, or as a report under a thread sanitizer.
+
+namespace
+{
+    juce::MemoryBlock chunkOf (VantaroAudioProcessor& processor)
+    {
+        juce::MemoryBlock chunk;
+        processor.getStateInformation (chunk);
+        return chunk;
+    }
+
+    void restore (VantaroAudioProcessor& processor, const juce::MemoryBlock& chunk)
+    {
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    }
+
+    // The audio thread's copies of the assignments and steps, as text comparable with the state's.
+    juce::StringArray describeAudioThreadCopies (const VantaroAudioProcessor& processor)
+    {
+        juce::StringArray lines;
+
+        for (size_t t = 0; t < modTargets().size(); ++t)
+            for (int lfo = 0; lfo < numLfos; ++lfo)
+            {
+                const auto& slot = ProcessorTestAccess::modSlot (processor, (int) t, lfo);
+                lines.add (modTargets()[t].parameterId + " " + juce::String (lfo + 1) + ": "
+                           + (slot.enabled.load() ? "on " : "off ") + juce::String (slot.depth.load())
+                           + " " + juce::String (slot.direction.load()));
+            }
+
+        for (int lfo = 0; lfo < numLfos; ++lfo)
+            for (int k = 0; k < numRandomSteps; ++k)
+                lines.add ("step " + juce::String (lfo + 1) + "." + juce::String (k) + ": "
+                           + juce::String (ProcessorTestAccess::randomStep (processor, lfo, k)));
+
+        return lines;
+    }
+
+    // The same, read from the state tree.
+    juce::StringArray describeStateModulation (VantaroAudioProcessor& processor)
+    {
+        juce::StringArray lines;
+
+        for (const auto& target : modTargets())
+            for (int n = 1; n <= numLfos; ++n)
+            {
+                const auto slot = readModSlot (processor.apvts, target, n);
+                lines.add (target.parameterId + " " + juce::String (n) + ": " + (slot.enabled ? "on " : "off ")
+                           + juce::String (slot.depth) + " " + juce::String (slot.direction));
+            }
+
+        for (int n = 1; n <= numLfos; ++n)
+        {
+            const auto steps = readRandomSteps (processor.apvts, n);
+            for (int k = 0; k < numRandomSteps; ++k)
+                lines.add ("step " + juce::String (n) + "." + juce::String (k) + ": " + juce::String (steps[(size_t) k]));
+        }
+
+        return lines;
+    }
+
+    class ConcurrentState : public ::testing::Test
+    {
+    protected:
+        ScopedPresetFolder presetFolder;
+        VantaroAudioProcessor processor;
+
+        // Two distinct whole states as a host hands them over, and each exactly as this processor saves it after
+        // restoring it. They carry no version stamp, which a restore adds after the tree is replaced: a save in
+        // between would be neither state. Their "size" lies between two legal values: the parameter snaps it,
+        // so the first save after a restore writes the snapped value into the tree, which calls the tree's
+        // listeners on the saving thread while the restoring thread may be adding and removing them.
+        juce::MemoryBlock givenA, givenB, stateA, stateB;
+
+        static juce::MemoryBlock withOffGridSize (VantaroAudioProcessor& source, const char* size)
+        {
+            auto state = source.apvts.copyState();
+            state.getChildWithProperty (StateIds::parameterEntryId, "size").setProperty (StateIds::parameterEntryValue, size, nullptr);
+            state.removeProperty (StateIds::stateVersion, nullptr);
+            juce::MemoryBlock chunk;
+            juce::AudioProcessor::copyXmlToBinary (*state.createXml(), chunk);
+            return chunk;
+        }
+
+        void SetUp() override
+        {
+            VantaroAudioProcessor source;
+            setEveryParameterAwayFromDefault (source);
+            writeEveryAssignment (source.apvts.state);
+            writeEveryRandomStep (source.apvts.state);
+            givenA = withOffGridSize (source, "500.004");
+
+            VantaroAudioProcessor fresh;
+            givenB = withOffGridSize (fresh, "300.006");
+
+            restore (processor, givenB);
+            stateB = chunkOf (processor);
+            restore (processor, givenA);
+            stateA = chunkOf (processor);
+
+            ASSERT_NE (stateA, stateB);
+            ASSERT_NE (stateA, givenA);
+        }
+    };
+}
+
+TEST_F (ConcurrentState, ASaveDuringARestoreIsTheOldOrTheNewStateWhole)
+{
+    constexpr int restores = 300;
+    constexpr int maxSaves = 100000;
+    std::atomic<bool> restoring { true };
+    int saves = 0, torn = 0;
+
+    // The host saves for as long as the restores go on (at most maxSaves times), so the two always overlap.
+    std::thread host ([&]
+    {
+        while (restoring.load() && saves < maxSaves)
+        {
+            const auto chunk = chunkOf (processor);
+            ++saves;
+
+            if (! (chunk == stateA || chunk == stateB))
+                ++torn;
+        }
+    });
+
+    for (int i = 0; i < restores; ++i)
+        restore (processor, i % 2 == 0 ? givenB : givenA);
+
+    restoring = false;
+    host.join();
+
+    EXPECT_GT (saves, 0);
+    EXPECT_EQ (torn, 0) << "of " << saves << " saves";
+}
+
+TEST_F (ConcurrentState, AfterARestoreOrPresetLoadTheAudioThreadsCopiesEqualTheState)
+{
+    EXPECT_EQ (describeAudioThreadCopies (processor), describeStateModulation (processor)) << "restored";
+
+    processor.presetManager.savePreset ("Everything");
+    restore (processor, stateB);
+    EXPECT_EQ (describeAudioThreadCopies (processor), describeStateModulation (processor)) << "restored to defaults";
+
+    processor.presetManager.loadPreset (processor.presetManager.indexOf ("Everything"));
+    EXPECT_EQ (describeAudioThreadCopies (processor), describeStateModulation (processor)) << "preset loaded";
+
+    // And the preset's content really arrived: it is not the default content.
+    restore (processor, stateB);
+    const auto defaults = describeAudioThreadCopies (processor);
+    processor.presetManager.loadPreset (processor.presetManager.indexOf ("Everything"));
+    EXPECT_NE (describeAudioThreadCopies (processor), defaults);
+}
+
+TEST_F (ConcurrentState, TheAudioThreadReadsRoutingAndStepsWhileTheyAreRewritten)
+{
+    processor.setRateAndBufferSizeDetails (48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+
+    for (int n = 1; n <= numLfos; ++n)
+        processor.apvts.getParameter (lfoShapeId (n))->setValueNotifyingHost (1.0f); // random: reads the steps
+
+    std::atomic<bool> writing { true };
+    std::atomic<int> nonFiniteBlocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        juce::Random random (5);
+
+        while (writing.load())
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+
+            processor.processBlock (buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    if (! std::isfinite (buffer.getSample (ch, i)))
+                        ++nonFiniteBlocks;
+        }
+    });
+
+    for (int round = 0; round < 200; ++round)
+    {
+        auto matrix = getOrCreateModMatrix (processor.apvts);
+        const auto& ids = getModSlotIds (modTargets()[(size_t) (round % 12)], round % numLfos + 1);
+        matrix.setProperty (ids.depth, (round % 10) * 0.1, nullptr);
+        matrix.setProperty (ids.dir, round % 3, nullptr);
+        matrix.setProperty (ids.enabled, round % 2 == 0, nullptr);
+        randomiseSteps (processor.apvts, round % numLfos + 1, &processor.undoManager);
+    }
+
+    writing = false;
+    audio.join();
+
+    EXPECT_EQ (nonFiniteBlocks.load(), 0);
+    EXPECT_EQ (describeAudioThreadCopies (processor), describeStateModulation (processor));
+}
