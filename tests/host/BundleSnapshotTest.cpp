@@ -5,6 +5,8 @@
 #include "tools/hostkit/FactoryReader.h"
 #include "tools/hostkit/ModuleLocation.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <gtest/gtest.h>
 
 namespace

@@ -11,8 +11,9 @@ namespace EditorPixels
     inline constexpr uint32_t background = 0x111111;   // the palette's two colours, as 0xRRGGBB
     inline constexpr uint32_t foreground = 0xF2F0E6;
 
-    // An FX page with no text or no controls drawn stays far below this; a drawn one is well above it.
-    inline constexpr double minimumForegroundFraction = 0.01;
+    // The FX page drawn has over 1 % of its pixels in the foreground (at 100 % and at 200 %); with its text and
+    // controls missing it has none.
+    inline constexpr double minimumForegroundFraction = 0.005;
 
     inline bool isNear (uint32_t rgb, uint32_t target, int tolerance)
     {
@@ -28,8 +29,29 @@ namespace EditorPixels
         double backgroundFraction = 0.0, foregroundFraction = 0.0;
     };
 
-    // rgbAt (x, y) gives a pixel as 0xRRGGBB. Only pixels at full cream count as foreground: anti-aliased edges
-    // are left out, so that a blurred or half-transparent picture does not pass.
+    // Whether a pixel is the foreground drawn over the background at 40 % opacity or more (text and controls are
+    // drawn at 50 % to 100 %, their anti-aliased edges lower): some mix of the two colours, and no other colour.
+    inline bool isForeground (uint32_t rgb)
+    {
+        const auto channel = [] (uint32_t c, int shift) { return (int) ((c >> shift) & 0xFF); };
+        const auto opacity = (double) (channel (rgb, 16) - channel (background, 16))
+                             / (double) (channel (foreground, 16) - channel (background, 16));
+
+        if (opacity < 0.4 || opacity > 1.05)
+            return false;
+
+        for (int shift = 0; shift <= 8; shift += 8)
+        {
+            const auto mixed = channel (background, shift) + opacity * (channel (foreground, shift) - channel (background, shift));
+
+            if (std::abs ((double) channel (rgb, shift) - mixed) > 10.0)
+                return false;
+        }
+
+        return true;
+    }
+
+    // rgbAt (x, y) gives a pixel as 0xRRGGBB.
     template <typename RgbAt>
     Counts count (int width, int height, RgbAt&& rgbAt)
     {
@@ -40,7 +62,7 @@ namespace EditorPixels
             {
                 const auto rgb = (uint32_t) rgbAt (x, y) & 0xFFFFFF;
                 backgroundPixels += isNear (rgb, background, 2) ? 1 : 0;
-                foregroundPixels += isNear (rgb, foreground, 12) ? 1 : 0;
+                foregroundPixels += isForeground (rgb) ? 1 : 0;
             }
 
         const auto total = (double) width * (double) height;
