@@ -22,8 +22,8 @@ endfunction()
 
 vantaro_add_windows_test_program(vantaro_windows_smoke_test tests/windows/WindowsSmokeTest.cpp
     version shell32 ole32 uuid)
-# The editor test makes a look-alike of the embedded face with the module's own renaming code.
-vantaro_add_windows_test_program(vantaro_windows_editor_test "tests/windows/WindowsEditorTest.cpp;editor/FaceRenaming.cpp"
+# The editor test makes a look-alike of the embedded face by renaming another font.
+vantaro_add_windows_test_program(vantaro_windows_editor_test "tests/windows/WindowsEditorTest.cpp;tests/support/FaceRenaming.cpp"
     user32 gdi32 shell32 ole32 windowscodecs uuid)
 
 find_program(VANTARO_WINEBOOT wineboot)

@@ -1,11 +1,9 @@
 #include "editor/UiFont.h"
 
-#include "editor/FaceRenaming.h"
 #include "editor/FontOptionsShim.h"
+#include "editor/OutlineTypeface.h"
 
 #include <VantaroResources.h>
-
-#include <vector>
 
 namespace
 {
@@ -17,30 +15,24 @@ namespace
         EmbeddedTypeface() : typeface (loadTypeface()) {}
         ~EmbeddedTypeface() override { clearSingletonInstance(); }
 
-       #if JUCE_WINDOWS
-        // GDI picks a face by name alone, and an installed font of the embedded face's name could win over it:
-        // the face is loaded under a private name instead. Kept for as long as the typeface that was made from it.
-        std::vector<uint8_t> renamedFace = FaceRenaming::withFamilyName (
-            VantaroResources::SpaceGrotesk_ttf, (size_t) VantaroResources::SpaceGrotesk_ttfSize,
-            FaceRenaming::privateFamilyName (VantaroResources::SpaceGrotesk_ttf,
-                                             (size_t) VantaroResources::SpaceGrotesk_ttfSize, "Vantaro UI "));
-       #endif
-
         juce::Typeface::Ptr typeface;
 
         JUCE_DECLARE_SINGLETON (EmbeddedTypeface, false)
 
     private:
-        juce::Typeface::Ptr loadTypeface() const
+        static juce::Typeface::Ptr loadTypeface()
         {
+            const auto* data = VantaroResources::SpaceGrotesk_ttf;
+            const auto size = (size_t) VantaroResources::SpaceGrotesk_ttfSize;
+
            #if JUCE_WINDOWS
-            // Should the copy not be made, the face under its own name is still better than no face at all.
-            if (! renamedFace.empty())
-                return juce::Typeface::createSystemTypefaceFor (renamedFace.data(), renamedFace.size());
+            // GDI would find the face by name (an installed font of that name could be drawn instead) and size it
+            // by other metrics than FreeType does: drawn from its own outlines it looks as it does on Linux.
+            if (auto outlines = createOutlineTypeface (data, size, "Vantaro UI"))
+                return outlines;
            #endif
 
-            return juce::Typeface::createSystemTypefaceFor (VantaroResources::SpaceGrotesk_ttf,
-                                                            (size_t) VantaroResources::SpaceGrotesk_ttfSize);
+            return juce::Typeface::createSystemTypefaceFor (data, size);
         }
     };
 

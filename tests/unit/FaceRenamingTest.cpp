@@ -1,4 +1,4 @@
-#include "editor/FaceRenaming.h"
+#include "tests/support/FaceRenaming.h"
 #include "tests/support/JuceTestPrinters.h"
 
 #include <VantaroResources.h>
@@ -165,17 +165,4 @@ TEST (FaceRenaming, RefusesWhatIsNotASingleFaceOrNotAUsableName)
 
     for (const auto& c : cases)
         EXPECT_TRUE (FaceRenaming::withFamilyName (c.data, c.size, c.name).empty()) << c.what;
-}
-
-TEST (FaceRenaming, PrivateNameFitsAWindowsFaceNameAndFollowsTheData)
-{
-    const auto* face = static_cast<const uint8_t*> (embeddedFace);
-    std::vector<uint8_t> changed (face, face + embeddedFaceSize);
-    changed.back() ^= 1;
-
-    const auto name = FaceRenaming::privateFamilyName (face, embeddedFaceSize, "Vantaro UI ");
-    EXPECT_LT (name.size(), 32u) << name;   // LOGFONT holds 31 characters and a terminator
-    EXPECT_EQ (name.rfind ("Vantaro UI ", 0), 0u) << name;
-    EXPECT_EQ (name, FaceRenaming::privateFamilyName (face, embeddedFaceSize, "Vantaro UI "));
-    EXPECT_NE (name, FaceRenaming::privateFamilyName (changed.data(), changed.size(), "Vantaro UI "));
 }

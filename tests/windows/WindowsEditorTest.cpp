@@ -7,7 +7,7 @@
 // Usage: vantaro_windows_editor_test <inner Vantaro.vst3 DLL> <reference snapshot PNG> <capture BMP to write>
 // Unix paths are accepted under wine. Prints every failed check and exits with 1 when there was one.
 
-#include "editor/FaceRenaming.h"
+#include "tests/support/FaceRenaming.h"
 #include "tests/support/EditorPixels.h"
 #include "tests/windows/TestHost.h"
 

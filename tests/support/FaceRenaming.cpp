@@ -1,7 +1,6 @@
-#include "editor/FaceRenaming.h"
+#include "tests/support/FaceRenaming.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <tuple>
 
@@ -300,20 +299,6 @@ namespace FaceRenaming
 
         write32 (out, headOffset + 8, 0xB1B0AFBA - checksum (out.data(), out.size()));
         return out;
-    }
-
-    std::string privateFamilyName (const void* faceData, size_t size, const std::string& prefix)
-    {
-        // FNV-1a, 64 bits: stable across builds and platforms, and any change to the face changes it.
-        uint64_t hash = 0xcbf29ce484222325ull;
-        const auto* data = static_cast<const uint8_t*> (faceData);
-
-        for (size_t i = 0; i < size; ++i)
-            hash = (hash ^ data[i]) * 0x100000001b3ull;
-
-        char hex[17] = {};
-        std::snprintf (hex, sizeof (hex), "%016llx", (unsigned long long) hash);
-        return prefix + hex;
     }
 
     std::vector<NameRecord> readNames (const void* faceData, size_t size)
