@@ -35,16 +35,18 @@ TEST_F (OutlineTypeface, DrawsAndAdvancesEveryCharacterAsFreeTypeDoes)
     ASSERT_NE (outlines, nullptr);
     ASSERT_NE (freeType, nullptr);
 
-    // Basic Latin to Latin Extended-A (plain, composed and accented letters, scaled components among them), the
-    // symbols the editor and the presets' names use, and characters the face lacks (both draw its missing glyph).
+    // Basic Latin to Latin Extended-A (plain letters and letters composed of others), letters and quotes built from
+    // scaled components (U+0259, U+02BB, U+2018, U+201C), dashes, ellipsis, euro and arrows, and characters the
+    // face lacks (both draw its missing glyph).
     juce::String text;
 
     for (juce::juce_wchar c = 0x20; c < 0x180; ++c)
         if (c < 0x7F || c >= 0xA0)
             text += juce::String::charToString (c);
 
-    text += juce::CharPointer_UTF8 ("\xe2\x80\x93\xe2\x80\x94\xe2\x80\xa6\xe2\x82\xac\xe2\x86\x90\xe2\x86\x92\xe2\x9c\x93"
-                                    "\xe3\x81\x82\xe4\xb8\xad");
+    text += juce::String (juce::CharPointer_UTF8 ("\xc9\x99\xca\xbb\xe2\x80\x98\xe2\x80\x9c"
+                                                  "\xe2\x80\x93\xe2\x80\x94\xe2\x80\xa6\xe2\x82\xac\xe2\x86\x90\xe2\x86\x92"
+                                                  "\xe2\x9c\x93\xe3\x81\x82\xe4\xb8\xad"));
 
     juce::Array<int> outlineGlyphs, freeTypeGlyphs;
     juce::Array<float> outlineOffsets, freeTypeOffsets;
