@@ -3,6 +3,7 @@
 #   -D FOLDER=<bundle>/Contents/Resources/Snapshots  -D FILES=<name>,<name>  -D SIZES=<w>x<h>,<w>x<h>
 cmake_minimum_required(VERSION 3.22)
 
+get_filename_component(FOLDER "${FOLDER}" ABSOLUTE)   # file(GLOB RELATIVE) needs a full path
 string(REPLACE "," ";" files "${FILES}")
 string(REPLACE "," ";" sizes "${SIZES}")
 set(failures)
