@@ -1,6 +1,7 @@
-# What the Windows tree checks besides building the module: its binary (exports, imports) and a smoke test that
-# loads it under wine as a host would, through the VST3 interfaces alone. The framework's own hosting is not
-# used: under wine without a display it fails before the module is even loaded.
+# What the Windows tree checks besides building the module: its binary (exports, imports), its snapshots, a smoke
+# test that loads it under wine as a host would, through the VST3 interfaces alone, and an editor test that opens
+# its editor in a real window. The framework's own hosting is not used: under wine without a display it fails
+# before the module is even loaded.
 enable_testing()
 
 # The host kit serves the Linux tools and host tests; nothing in this tree needs it.
