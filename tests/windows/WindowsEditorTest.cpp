@@ -313,6 +313,8 @@ namespace
         {
             const auto pixels = EditorPixels::count (picture.width, picture.height,
                                                      [&] (int x, int y) { return picture.at (x, y); });
+            std::printf ("window %d x %d: %.1f %% background, %.2f %% foreground\n", picture.width, picture.height,
+                         100.0 * pixels.backgroundFraction, 100.0 * pixels.foregroundFraction);
             expect (pixels.backgroundFraction > 0.5,
                     "the editor's background fills most of the window, found " + std::to_string (pixels.backgroundFraction));
             expect (pixels.foregroundFraction > EditorPixels::minimumForegroundFraction,
