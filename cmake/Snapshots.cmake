@@ -39,6 +39,13 @@ else()
     set(_vantaro_snapshot_command "$<TARGET_FILE:vantaro-snapshot>")
 endif()
 
+# A rebuilt tool (another layout, another option) relinks the module, which paints the pictures again.
+if(CMAKE_CROSSCOMPILING)
+    set_property(TARGET Vantaro_VST3 APPEND PROPERTY LINK_DEPENDS "${VANTARO_SNAPSHOT_TOOL}")
+else()
+    set_property(TARGET Vantaro_VST3 APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:vantaro-snapshot>")
+endif()
+
 set(_vantaro_snapshot_folder "${VANTARO_VST3_BUNDLE}/Contents/Resources/Snapshots")
 set(_vantaro_snapshot_steps)
 foreach(file scale IN ZIP_LISTS VANTARO_SNAPSHOT_FILES VANTARO_SNAPSHOT_SCALES)
