@@ -1,6 +1,7 @@
 #include "editor/UiFont.h"
 
 #include "editor/FontOptionsShim.h"
+#include "editor/OutlineTypeface.h"
 
 #include <VantaroResources.h>
 
@@ -21,8 +22,17 @@ namespace
     private:
         static juce::Typeface::Ptr loadTypeface()
         {
-            return juce::Typeface::createSystemTypefaceFor (VantaroResources::SpaceGrotesk_ttf,
-                                                            (size_t) VantaroResources::SpaceGrotesk_ttfSize);
+            const auto* data = VantaroResources::SpaceGrotesk_ttf;
+            const auto size = (size_t) VantaroResources::SpaceGrotesk_ttfSize;
+
+           #if JUCE_WINDOWS
+            // GDI would find the face by name (an installed font of that name could be drawn instead) and size it
+            // by other metrics than FreeType does: drawn from its own outlines it looks as it does on Linux.
+            if (auto outlines = createOutlineTypeface (data, size, "Vantaro UI"))
+                return outlines;
+           #endif
+
+            return juce::Typeface::createSystemTypefaceFor (data, size);
         }
     };
 

@@ -2,8 +2,13 @@
 # Cross-builds the Windows x64 module (the CMake preset windows-cross) into build/windows:
 #   build/windows/Vantaro_artefacts/Release/VST3/Vantaro.vst3/Contents/x86_64-win/Vantaro.vst3
 # Needs scripts/setup-windows.sh once. Extra arguments go to cmake --build (e.g. --target Vantaro_VST3).
+#
+# The bundle's snapshots are painted by a native vantaro-snapshot (a Windows one cannot run during the build):
+# it is built first in build/release, the path the preset names.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+./scripts/build.sh release --target vantaro-snapshot
 
 if [ ! -f build/windows/CMakeCache.txt ]; then
     cmake --preset windows-cross
