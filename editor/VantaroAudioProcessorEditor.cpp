@@ -30,7 +30,8 @@ VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor&
                           { return std::make_unique<ModAssignSquare> (modulationContext, parameterId, label); },
                           [&tree = p.apvts] (int lfoNumber) { return currentLfoValue (tree, lfoNumber); } },
       fxPage (p.apvts, &modulationContext),
-      modulationPage (p.apvts, modulationContext)
+      modulationPage (p.apvts, modulationContext),
+      presetsPage (p.presetManager)
 {
     addAndMakeVisible (contentComponent);
     contentComponent.addChildComponent (dismissArea);
@@ -137,6 +138,8 @@ void VantaroAudioProcessorEditor::refreshPresetDisplays()
 
     for (auto page : { Page::fx, Page::modulation, Page::presets, Page::settings })
         getHeader (page).getPresetButton().setPresetList (names, presets.getCurrentIndex(), presets.isModified());
+
+    presetsPage.refreshList();
 }
 
 void VantaroAudioProcessorEditor::paint (juce::Graphics& g)

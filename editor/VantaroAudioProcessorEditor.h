@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/FXPage.h"
-#include "editor/PlaceholderPage.h"
+#include "editor/PresetsPage.h"
 #include "editor/SettingsPage.h"
 #include "editor/modulation/ModulationPage.h"
 #include "editor/modulation/PopupDismissArea.h"
@@ -39,6 +39,7 @@ public:
     FXPage& getFxPage() noexcept { return fxPage; }
     ModulationPage& getModulationPage() noexcept { return modulationPage; }
     SettingsPage& getSettingsPage() noexcept { return settingsPage; }
+    PresetsPage& getPresetsPage() noexcept { return presetsPage; }
     juce::Component& getPage (Page page);
     Header& getHeader (Page page);
     bool hasPopup() const noexcept { return popup != nullptr; }
@@ -55,7 +56,7 @@ private:
 
     FXPage fxPage;
     ModulationPage modulationPage;
-    PlaceholderPage presetsPage { Header::presetsPage };
+    PresetsPage presetsPage;
     SettingsPage settingsPage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantaroAudioProcessorEditor)

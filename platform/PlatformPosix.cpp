@@ -23,6 +23,25 @@ namespace platform
     {
         return juce::URL (address).launchInDefaultBrowser();
     }
+
+    bool openFolder (const juce::File& folder)
+    {
+        // The framework would run an executable file, or open a document in its application.
+        if (! folder.isDirectory())
+            return false;
+
+        return folder.startAsProcess();
+    }
+
+    bool moveToTrash (const juce::File& file)
+    {
+        const juce::File home (getEnvironmentVariable ("HOME"));
+
+        if (home.isDirectory() && ! home.getChildFile (".Trash").isDirectory())
+            home.getChildFile (".local/share/Trash/files").createDirectory();
+
+        return file.moveToTrash() && ! file.exists();
+    }
 }
 
 #endif

@@ -43,6 +43,22 @@ namespace platform
         const auto result = ShellExecuteW (nullptr, L"open", address.toWideCharPointer(), nullptr, nullptr, SW_SHOWNORMAL);
         return reinterpret_cast<INT_PTR> (result) > 32;
     }
+
+    bool openFolder (const juce::File& folder)
+    {
+        // "explore" only ever opens folders; the check first keeps a program or document from being handed over.
+        if (! folder.isDirectory())
+            return false;
+
+        const auto result = ShellExecuteW (nullptr, L"explore", folder.getFullPathName().toWideCharPointer(), nullptr, nullptr, SW_SHOWNORMAL);
+        return reinterpret_cast<INT_PTR> (result) > 32;
+    }
+
+    bool moveToTrash (const juce::File& file)
+    {
+        // The framework sends it to the recycle bin with undo allowed.
+        return file.moveToTrash() && ! file.exists();
+    }
 }
 
 #endif

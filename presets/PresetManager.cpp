@@ -1,5 +1,7 @@
 #include "presets/PresetManager.h"
 
+#include "platform/Platform.h"
+
 #include "presets/AtomicFileWrite.h"
 #include "presets/PresetFileFormat.h"
 #include "presets/StorageLocations.h"
@@ -62,8 +64,28 @@ juce::File PresetManager::getPresetFile (const juce::String& name)
 
 juce::String PresetManager::cleanPresetName (const juce::String& name)
 {
+    juce::String printable;
+
+    for (auto c : name)
+        if (c >= 0x20 && c != 0x7f)
+            printable += c;
+
     // Trimmed again afterwards: removing an illegal character can expose surrounding white space.
-    return juce::File::createLegalFileName (name.trim()).trim();
+    return juce::File::createLegalFileName (printable.trim()).trim();
+}
+
+bool PresetManager::isUsablePresetName (const juce::String& cleanName)
+{
+    // "." and ".." are fine: the extension is appended, so they name files inside the preset folder.
+    if (cleanName.isEmpty())
+        return false;
+
+    // Windows opens the device, not a file, for these names, with or without an extension.
+    static const juce::StringArray devices { "CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "COM5",
+                                             "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4",
+                                             "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
+    const auto stem = cleanName.upToFirstOccurrenceOf (".", false, false).trim();
+    return ! devices.contains (stem, true);
 }
 
 juce::ValueTree PresetManager::readPresetFile (const juce::File& file, bool& isBase)
@@ -212,7 +234,7 @@ bool PresetManager::savePreset (const juce::String& name)
     const juce::ScopedLock lock (stateLock);
     const auto cleanName = cleanPresetName (name);
 
-    if (cleanName.isEmpty())
+    if (! isUsablePresetName (cleanName))
         return false;
 
     // Names are compared ignoring case everywhere, so saving "dust" over "Dust" writes Dust's file even on a
@@ -247,26 +269,28 @@ bool PresetManager::savePreset (const juce::String& name)
     return written;
 }
 
-void PresetManager::renamePreset (int index, const juce::String& name)
+bool PresetManager::renamePreset (int index, const juce::String& name)
 {
     const juce::ScopedLock lock (stateLock);
     const auto cleanName = cleanPresetName (name);
 
-    if (cleanName.isEmpty() || ! juce::isPositiveAndBelow (index, getNumPresets())
-        || cleanName.equalsIgnoreCase (presets[(size_t) index].name))
-        return;
+    if (! isUsablePresetName (cleanName) || ! juce::isPositiveAndBelow (index, getNumPresets()))
+        return false;
+
+    if (cleanName.equalsIgnoreCase (presets[(size_t) index].name))
+        return true;
 
     const auto newName = makeUniqueName (cleanName, index);
     const auto target = getPresetFile (newName);
 
     // moveFileTo deletes whatever is at the target first: never let a rename destroy a file, listed or not.
     if (target.exists())
-        return;
+        return false;
 
     const auto wasCurrent = index == currentIndex;
 
     if (! presets[(size_t) index].file.moveFileTo (target))
-        return;
+        return false;
 
     refresh();
 
@@ -276,6 +300,44 @@ void PresetManager::renamePreset (int index, const juce::String& name)
         setCurrentPreset (indexOf (getPreset (currentIndex).name));
 
     notifyPresetStateChanged();
+    return true;
+}
+
+bool PresetManager::savePresetAs (const juce::String& name)
+{
+    const juce::ScopedLock lock (stateLock);
+    const auto cleanName = cleanPresetName (name);
+
+    if (! isUsablePresetName (cleanName))
+        return false;
+
+    const auto freeName = makeUniqueName (cleanName, -1);
+
+    // makeUniqueName gives up after "name 999": saving as must still never land on an existing preset.
+    if (isNameTaken (freeName, -1))
+        return false;
+
+    return savePreset (freeName);
+}
+
+bool PresetManager::deletePreset (int index)
+{
+    const juce::ScopedLock lock (stateLock);
+
+    if (! juce::isPositiveAndBelow (index, getNumPresets()) || presets[(size_t) index].isBase)
+        return false;
+
+    const auto file = presets[(size_t) index].file;
+    const auto currentName = getPreset (currentIndex).name;
+
+    // To the trash, where the user can still get it back; if the system has none or refuses, nothing happens.
+    if (! platform::moveToTrash (file))
+        return false;
+
+    refresh();
+    setCurrentPreset (juce::jmax (0, indexOf (currentName)));
+    notifyPresetStateChanged();
+    return true;
 }
 
 void PresetManager::setCurrentPreset (int index)

@@ -44,7 +44,20 @@ public:
     void loadPreset (int index);
     // Returns whether the preset was written. A name taken by a file the list does not show fails.
     bool savePreset (const juce::String& name);
-    void renamePreset (int index, const juce::String& name);
+    // Returns false when nothing was renamed (an unusable name, a file in the way, a failed move).
+    bool renamePreset (int index, const juce::String& name);
+
+    // Saves under the name, or, when a preset of that name (ignoring case) exists, under the first free
+    // "name 2", "name 3"...: saving as never overwrites. Returns false when nothing was written.
+    bool savePresetAs (const juce::String& name);
+
+    // Moves the preset's file to the system's trash (never a base preset) and rescans. Returns false, with
+    // nothing changed, when the file could not be moved.
+    bool deletePreset (int index);
+
+    // A cleaned name that can be a preset file on every system: not empty, and not a name Windows reserves
+    // for a device ("CON", "nul", "com1"...).
+    static bool isUsablePresetName (const juce::String& cleanName);
     void setCurrentPreset (int index);
 
     // A name no preset other than the one at excludedIndex uses, and whose file does not exist yet.

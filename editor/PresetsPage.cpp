@@ -1,0 +1,233 @@
+#include "editor/PresetsPage.h"
+
+#include "editor/MouseCursors.h"
+#include "editor/PageGeometry.h"
+#include "editor/Palette.h"
+#include "editor/TextEntryStyle.h"
+#include "editor/UiFont.h"
+#include "editor/VantaroLookAndFeel.h"
+#include "editor/controls/ButtonRow.h"
+#include "platform/Platform.h"
+
+namespace
+{
+    constexpr int actionRowHeight = 24;
+    constexpr int listGap = 24;
+    constexpr int maxNameLength = 64;
+}
+
+PresetsPage::PresetsPage (PresetManager& presets) : library (presets)
+{
+    forwardHeaderActions (header, *this);
+    addAndMakeVisible (header);
+
+    list.setModel (this);
+    list.setRowHeight (PageGeometry::rowHeight);
+    list.setLookAndFeel (&getVantaroLookAndFeel());
+    list.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    list.setColour (juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
+    list.getViewport()->setScrollBarThickness (6);
+    list.getVerticalScrollBar().setMouseCursor (juce::MouseCursor::NormalCursor);
+    list.addMouseListener (this, true);
+    list.setTitle ("presets");
+    addAndMakeVisible (list);
+
+    saveAsButton.onClick = [this] { beginNameEntry (saveAs); };
+    renameButton.onClick = [this] { beginNameEntry (rename); };
+    deleteButton.onClick = [this] { deleteCurrent(); };
+    folderButton.onClick = [this] { openFolder(); };
+
+    for (auto* button : { &saveAsButton, &renameButton, &deleteButton, &folderButton })
+        addAndMakeVisible (button);
+
+    applyTextEntryStyle (nameField);
+    nameField.setInputRestrictions (maxNameLength);
+    nameField.setTitle ("preset name");
+    nameField.onReturnKey = [this] { commitNameEntry(); };
+    nameField.onEscapeKey = [this] { cancelNameEntry(); };
+    nameField.onFocusLost = [this] { cancelNameEntry(); };
+    addChildComponent (nameField);
+
+    refreshList();
+    header.getPresetButton().setPresetList (library.getPresetNames(), library.getCurrentIndex(), library.isModified());
+}
+
+PresetsPage::~PresetsPage()
+{
+    list.removeMouseListener (this);
+    list.setModel (nullptr);
+    list.setLookAndFeel (nullptr);
+}
+
+void PresetsPage::refreshList()
+{
+    if (hoveredRow >= getNumRows())
+        hoveredRow = -1;
+
+    list.updateContent();
+    list.selectRow (library.getCurrentIndex(), false, true);
+
+    const auto current = library.getCurrentIndex();
+    const auto currentIsBase = juce::isPositiveAndBelow (current, library.getNumPresets()) && library.getPreset (current).isBase;
+    deleteButton.setEnabled (! currentIsBase);
+    repaint();
+}
+
+void PresetsPage::showStatus (const juce::String& text)
+{
+    statusText = text;
+    repaint (statusArea);
+}
+
+void PresetsPage::beginNameEntry (int mode)
+{
+    editMode = mode;
+    editingName = true;
+    showStatus ({});
+
+    const auto current = library.getCurrentIndex();
+    const auto text = mode == rename && juce::isPositiveAndBelow (current, library.getNumPresets())
+                          ? library.getPreset (current).name
+                          : juce::String();
+    nameField.setText (text, false);
+    nameField.setVisible (true);
+    nameField.toFront (false);
+
+    if (nameField.isShowing())
+        nameField.grabKeyboardFocus();
+}
+
+void PresetsPage::commitNameEntry()
+{
+    if (! editingName)
+        return;
+
+    const auto text = nameField.getText().trim();
+    editingName = false;
+    nameField.setVisible (false);
+
+    if (text.isEmpty())
+        return;
+
+    if (! PresetManager::isUsablePresetName (PresetManager::cleanPresetName (text)))
+    {
+        showStatus ("\"" + text + "\" cannot be a preset name");
+        return;
+    }
+
+    const auto done = editMode == rename ? library.renamePreset (library.getCurrentIndex(), text)
+                                         : library.savePresetAs (text);
+
+    showStatus (done ? juce::String() : (editMode == rename ? "rename failed: nothing changed" : "save failed: nothing written"));
+}
+
+void PresetsPage::cancelNameEntry()
+{
+    editingName = false;
+    nameField.setVisible (false);
+}
+
+void PresetsPage::deleteCurrent()
+{
+    const auto current = library.getCurrentIndex();
+
+    if (! juce::isPositiveAndBelow (current, library.getNumPresets()) || library.getPreset (current).isBase)
+        return;
+
+    if (! library.deletePreset (current))
+    {
+        showStatus ("delete failed: nothing changed");
+        return;
+    }
+
+    showStatus ({});
+    library.loadPreset (0);
+}
+
+void PresetsPage::openFolder()
+{
+    const auto folder = PresetManager::getPresetFolder();
+
+    if (! folder.exists())
+        folder.createDirectory();
+
+    // Only ever a folder: if the location names a program or a document, nothing is opened or run.
+    if (! platform::openFolder (folder))
+        showStatus ("the preset location is not a folder");
+}
+
+void PresetsPage::resized()
+{
+    auto area = PageGeometry::takeHeader (getLocalBounds(), header);
+
+    const auto actionRow = area.removeFromTop (actionRowHeight);
+    layoutButtonRow (actionRow, { &saveAsButton, &renameButton, &deleteButton, &folderButton });
+    nameField.setBounds (actionRow);
+
+    statusArea = area.removeFromTop (listGap);
+    list.setBounds (area);
+}
+
+void PresetsPage::paint (juce::Graphics& g)
+{
+    g.fillAll (backgroundColour);
+
+    if (statusText.isNotEmpty())
+    {
+        g.setColour (fg (1.0f));
+        g.setFont (uiFont (11.0f));
+        g.drawText (statusText, statusArea, juce::Justification::centredLeft, true);
+    }
+}
+
+int PresetsPage::getNumRows()
+{
+    return library.getNumPresets();
+}
+
+void PresetsPage::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool)
+{
+    if (! juce::isPositiveAndBelow (row, getNumRows()))
+        return;
+
+    g.setColour (fg (0.5f));
+    g.drawLine (0.0f, (float) height - 0.5f, (float) width, (float) height - 0.5f, 1.0f);
+
+    g.setColour (fg (row == hoveredRow ? 1.0f : 0.5f));
+    g.setFont (uiFont (12.0f));
+    g.drawText (library.getPreset (row).name, 2, 0, juce::jmax (0, width - 4), juce::jmax (0, height),
+                juce::Justification::centredLeft, true);
+}
+
+void PresetsPage::listBoxItemClicked (int row, const juce::MouseEvent& event)
+{
+    // Only the primary button loads: a right-click (a context-menu habit) must not replace the user's state.
+    if (! event.mods.isLeftButtonDown())
+        return;
+
+    if (editingName)
+        cancelNameEntry();
+
+    library.loadPreset (row);
+}
+
+void PresetsPage::updateHover (const juce::MouseEvent& e)
+{
+    const auto position = e.getEventRelativeTo (&list).getPosition();
+    const auto row = list.getRowContainingPosition (position.x, position.y);
+
+    if (row != hoveredRow)
+    {
+        const auto previous = hoveredRow;
+        hoveredRow = row;
+        list.setMouseCursor (row >= 0 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+
+        if (previous >= 0)
+            list.repaintRow (previous);
+
+        if (row >= 0)
+            list.repaintRow (row);
+    }
+
+    applyCursorToDescendants (list, list.getMouseCursor());
+}

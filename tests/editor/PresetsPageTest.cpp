@@ -1,0 +1,247 @@
+// The presets page against a real preset folder: naming, saving as, renaming, deleting, opening the folder, and
+// everything a hostile name or a failing disk can do to them.
+
+#include "editor/VantaroAudioProcessorEditor.h"
+#include "presets/PresetManager.h"
+#include "processor/StateIds.h"
+#include "processor/VantaroAudioProcessor.h"
+#include "tests/editor/EditorFixture.h"
+#include "tests/support/JuceTestPrinters.h"
+#include "tests/support/TemporaryPresetFolder.h"
+
+namespace
+{
+    class PresetsPageTest : public ::testing::Test
+    {
+    protected:
+        ScopedPresetFolder presetFolder;
+        std::unique_ptr<VantaroAudioProcessor> processor;
+        std::unique_ptr<VantaroAudioProcessorEditor> editor;
+
+        void TearDown() override
+        {
+            if (editor != nullptr)
+                processor->editorBeingDeleted (editor.get());
+
+            editor.reset();
+            processor.reset();
+        }
+
+        // Presets written before the processor's first scan, then the editor open on the presets page.
+        PresetsPage& open (const juce::StringArray& userPresets = { "Dust", "Glass" })
+        {
+            for (const auto& name : userPresets)
+            {
+                juce::ValueTree state (StateIds::parameters);
+                EXPECT_TRUE (PresetManager::writePresetFile (file (name + ".vantaro"), state, false));
+            }
+
+            processor = std::make_unique<VantaroAudioProcessor>();
+            editor = std::make_unique<VantaroAudioProcessorEditor> (*processor);
+            editor->showPage (VantaroAudioProcessorEditor::Page::presets);
+            return editor->getPresetsPage();
+        }
+
+        PresetManager& library() { return processor->presetManager; }
+
+        juce::File file (const juce::String& fileName) const
+        {
+            return juce::File (presetFolder.folder().getFullPathName() + juce::File::getSeparatorString() + fileName);
+        }
+
+        juce::StringArray filesInFolder() const
+        {
+            juce::StringArray names;
+            for (const auto& f : presetFolder.folder().findChildFiles (juce::File::findFilesAndDirectories, false))
+                names.add (f.getFileName());
+            names.sort (true);
+            return names;
+        }
+
+        void typeName (PresetsPage& page, int mode, const juce::String& text)
+        {
+            page.beginNameEntry (mode);
+            page.getNameField().setText (text, false);
+            page.getNameField().onReturnKey();
+        }
+
+        juce::String currentName() { return library().getPreset (library().getCurrentIndex()).name; }
+    };
+}
+
+TEST_F (PresetsPageTest, SaveAsTrimsTheNameMakesItCurrentAndNeverOverwrites)
+{
+    auto& page = open();
+    typeName (page, PresetsPage::saveAs, "  Night bus  ");
+    EXPECT_EQ (currentName(), "Night bus");
+    EXPECT_TRUE (file ("Night bus.vantaro").existsAsFile());
+    EXPECT_EQ (page.getList().getSelectedRow(), library().indexOf ("Night bus"));
+
+    // Existing names, in any case, base preset included, get a free name instead of being saved over.
+    const auto dustBefore = file ("Dust.vantaro").loadFileAsString();
+    typeName (page, PresetsPage::saveAs, "dust");
+    EXPECT_EQ (currentName(), "dust 2");
+    typeName (page, PresetsPage::saveAs, "INIT");
+    EXPECT_EQ (currentName(), "INIT 2");
+    EXPECT_EQ (file ("Dust.vantaro").loadFileAsString(), dustBefore);
+    EXPECT_TRUE (page.getStatusText().isEmpty());
+}
+
+TEST_F (PresetsPageTest, NamesNeverLeaveTheFolderAndUnwritableNamesAreRefused)
+{
+    auto& page = open();
+
+    struct Case { const char* typed; bool refused; };
+    const Case cases[] = {
+        { "..", false }, { ".", false }, { "CON", true }, { "nul", true }, { "com1.txt", true }, { "Lpt9", true },
+        { "../escape", false }, { "a/b\\c", false }, { "~", false }, { "~home", false }, { "bad\x01name\x1f", false },
+        { "trailing dots...", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto before = library().getNumPresets();
+        typeName (page, PresetsPage::saveAs, c.typed);
+
+        if (c.refused)
+        {
+            EXPECT_EQ (library().getNumPresets(), before) << c.typed;
+            EXPECT_TRUE (page.getStatusText().isNotEmpty()) << c.typed << ": the page says why nothing happened";
+            continue;
+        }
+
+        const auto saved = library().getPreset (library().getCurrentIndex());
+        EXPECT_EQ (library().getNumPresets(), before + 1) << c.typed;
+        EXPECT_EQ (saved.file.getParentDirectory(), presetFolder.folder()) << c.typed << " saved as " << saved.file.getFullPathName();
+        EXPECT_FALSE (saved.name.containsAnyOf ("/\\\x01\x1f")) << saved.name;
+    }
+}
+
+TEST_F (PresetsPageTest, RenameStartsFromTheCurrentNameAndEscapeOrFocusLossChangeNothing)
+{
+    auto& page = open();
+    library().loadPreset (library().indexOf ("Dust"));
+
+    page.beginNameEntry (PresetsPage::rename);
+    EXPECT_EQ (page.getNameField().getText(), "Dust");
+    page.getNameField().setText ("Sand", false);
+    page.getNameField().onEscapeKey();
+    EXPECT_FALSE (page.isEditingName());
+
+    page.beginNameEntry (PresetsPage::rename);
+    page.getNameField().setText ("Sand", false);
+    page.getNameField().onFocusLost();
+    EXPECT_EQ (currentName(), "Dust");
+    EXPECT_TRUE (file ("Dust.vantaro").existsAsFile());
+
+    typeName (page, PresetsPage::rename, "Sand");
+    EXPECT_EQ (currentName(), "Sand");
+    EXPECT_FALSE (file ("Dust.vantaro").exists());
+    EXPECT_TRUE (file ("Sand.vantaro").existsAsFile());
+}
+
+TEST_F (PresetsPageTest, OnlyALeftClickOnARowLoadsItAndItCancelsNaming)
+{
+    auto& page = open();
+    const auto glass = library().indexOf ("Glass");
+
+    page.beginNameEntry (PresetsPage::saveAs);
+    page.getNameField().setText ("Unsaved", false);
+    auto& list = page.getList();
+
+    const auto click = [&list] (juce::ModifierKeys mods)
+    {
+        return mouseEventOn (list, { 5.0f, 5.0f }, mods);
+    };
+
+    page.listBoxItemClicked (glass, click (juce::ModifierKeys::rightButtonModifier));
+    EXPECT_NE (library().getCurrentIndex(), glass) << "a right-click loads nothing";
+
+    page.listBoxItemClicked (glass, click (juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (library().getCurrentIndex(), glass);
+    EXPECT_FALSE (page.isEditingName());
+    EXPECT_FALSE (file ("Unsaved.vantaro").exists()) << "the half-typed name is not saved";
+}
+
+TEST_F (PresetsPageTest, DeleteIsOffForABasePresetAndMovesAnotherToTheTrash)
+{
+    auto& page = open();
+    EXPECT_FALSE (page.getDeleteButton().isEnabled()) << "Init is a base preset";
+
+    library().loadPreset (library().indexOf ("Glass"));
+    EXPECT_TRUE (page.getDeleteButton().isEnabled());
+
+    // A trash of the test's own, so the user's is never touched.
+    const auto home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    const auto testHome = presetFolder.folder().getSiblingFile ("vantaro-test-home");
+    testHome.createDirectory();
+    setTestEnvironmentVariable ("HOME", testHome.getFullPathName());
+    page.getDeleteButton().onClick();
+    setTestEnvironmentVariable ("HOME", home);
+
+    EXPECT_TRUE (testHome.getChildFile (".local/share/Trash/files/Glass.vantaro").existsAsFile()) << "recoverable";
+    testHome.deleteRecursively();
+
+    EXPECT_EQ (library().indexOf ("Glass"), -1);
+    EXPECT_FALSE (file ("Glass.vantaro").exists());
+    EXPECT_EQ (library().getCurrentIndex(), 0);
+    EXPECT_EQ (editor->getHeader (VantaroAudioProcessorEditor::Page::fx).getPresetButton().getDisplayText(), currentName())
+        << "every display follows the new list";
+}
+
+TEST_F (PresetsPageTest, FailuresAreShownAndChangeNothing)
+{
+    auto& page = open();
+    library().loadPreset (library().indexOf ("Dust"));
+    const auto namesBefore = library().getPresetNames();
+
+    // A name the file system cannot hold (64 characters of four bytes each): nothing is written.
+    juce::String tooLong;
+    for (int i = 0; i < 64; ++i)
+        tooLong += juce::String::charToString ((juce::juce_wchar) 0x1F30A);
+
+    typeName (page, PresetsPage::saveAs, tooLong);
+    EXPECT_TRUE (page.getStatusText().contains ("failed")) << page.getStatusText();
+    EXPECT_EQ (library().getPresetNames(), namesBefore);
+    EXPECT_EQ (currentName(), "Dust");
+
+    typeName (page, PresetsPage::rename, tooLong);
+    EXPECT_TRUE (page.getStatusText().contains ("failed")) << page.getStatusText();
+    EXPECT_TRUE (file ("Dust.vantaro").existsAsFile());
+
+    // No trash to move it to (the home folder is not a folder): the preset stays, listed and current.
+    const auto home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    const auto notAFolder = presetFolder.folder().getSiblingFile ("vantaro-home-is-a-file");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+    setTestEnvironmentVariable ("HOME", notAFolder.getFullPathName());
+    page.getDeleteButton().onClick();
+    setTestEnvironmentVariable ("HOME", home);
+    notAFolder.deleteFile();
+
+    EXPECT_TRUE (page.getStatusText().contains ("failed")) << page.getStatusText();
+    EXPECT_TRUE (file ("Dust.vantaro").existsAsFile());
+    EXPECT_EQ (library().getPresetNames(), namesBefore);
+    EXPECT_EQ (currentName(), "Dust");
+}
+
+TEST_F (PresetsPageTest, FolderNeverOpensOrRunsSomethingThatIsNotAFolder)
+{
+    auto& page = open();
+
+    // The location names a program that would leave a mark if anything ran it.
+    const auto marker = presetFolder.folder().getSiblingFile ("vantaro-folder-marker");
+    marker.deleteFile();
+    const auto program = presetFolder.folder().getSiblingFile ("vantaro-not-a-folder.sh");
+    ASSERT_TRUE (program.replaceWithText ("#!/bin/sh\ntouch '" + marker.getFullPathName() + "'\n"));
+    ASSERT_TRUE (program.setExecutePermission (true));
+
+    setTestEnvironmentVariable ("VANTARO_PRESET_DIR", program.getFullPathName());
+    page.getFolderButton().onClick();
+    juce::Thread::sleep (300);
+    setTestEnvironmentVariable ("VANTARO_PRESET_DIR", presetFolder.folder().getFullPathName());
+
+    EXPECT_FALSE (marker.exists());
+    EXPECT_TRUE (program.existsAsFile());
+    EXPECT_TRUE (page.getStatusText().isNotEmpty());
+    program.deleteFile();
+}
