@@ -3,7 +3,10 @@
 // microseconds per tick.
 
 #include "editor/VantaroAudioProcessorEditor.h"
+#include "modulation/RandomSteps.h"
+#include "processor/LfoParameterIds.h"
 #include "processor/VantaroAudioProcessor.h"
+#include "tools/hostkit/HeadlessDisplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +56,60 @@ namespace
                 row->timerCallback();
         }
     }
+
+    // The modulation page with all four LFOs moving (random shapes with chaos, the most drawing there is): one
+    // 33 ms tick of every timer on the page, then the repaint it asks for, at 200 %.
+    void modulationPageTickAndRepaint (benchmark::State& state)
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        {
+            state.SkipWithError ("needs a display: run under xvfb-run -a");
+            return;
+        }
+
+        prepareHeadlessDisplay();
+        EditorScene scene;
+        scene.editor->setUiScale (2.0f);
+        scene.editor->showPage (VantaroAudioProcessorEditor::Page::modulation);
+        scene.editor->addToDesktop (0);   // the timers only work for what is on screen
+        scene.editor->setVisible (true);
+        auto& page = scene.editor->getModulationPage();
+
+        for (int n = 1; n <= 4; ++n)
+        {
+            const auto set = [&] (const juce::String& id, float value)
+            {
+                auto* p = scene.processor.apvts.getParameter (id);
+                p->setValueNotifyingHost (p->convertTo0to1 (value));
+            };
+
+            set (lfoShapeId (n), 4.0f);
+            set (lfoChaosId (n), 0.5f);
+            set (lfoDepthId (n), 1.0f);
+            randomiseSteps (scene.processor.apvts, n, nullptr);
+        }
+
+        juce::Image image (juce::Image::ARGB, scene.editor->getWidth(), scene.editor->getHeight(), true);
+
+        for (auto _ : state)
+        {
+            for (int n = 1; n <= 4; ++n)
+            {
+                page.selectLfo (n);
+                page.getDisplay().timerCallback();
+                page.getBlock (n).getRateRow().timerCallback();
+                page.timerCallback();
+
+                juce::Graphics g (image);
+                scene.editor->paintEntireComponent (g, true);
+            }
+        }
+
+        state.SetItemsProcessed (state.iterations() * 4);
+        scene.editor->removeFromDesktop();
+    }
 }
 
 BENCHMARK (paintFxPage)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->MinTime (1.0);
 BENCHMARK (timerTickNothingChanged)->Unit (benchmark::kMicrosecond);
+BENCHMARK (modulationPageTickAndRepaint)->Unit (benchmark::kMillisecond)->MinTime (1.0);
