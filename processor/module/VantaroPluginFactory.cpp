@@ -6,6 +6,8 @@
 // for the largest block the host announced in setupProcessing and writes past them when a host then sends a
 // larger one. The guard hands such a block over in slices of at most the announced size.
 
+#include "processor/module/PluginCompatibility.h"
+
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -280,6 +282,56 @@ namespace
         return result;
     }
 
+    // The object behind the compatibility class. Vantaro replaces no earlier plug-in, so its list of
+    // replacements is empty: an entry would need at least one old class ID. Hosts read this list instead of a
+    // moduleinfo.json, which the module therefore must not carry as well.
+    class CompatibilityInfo final : public vantaro::IPluginCompatibility
+    {
+    public:
+        tresult PLUGIN_API queryInterface (const TUID interfaceId, void** obj) override
+        {
+            if (obj == nullptr)
+                return kInvalidArgument;
+
+            if (FUnknownPrivate::iidEqual (interfaceId, FUnknown::iid)
+                || FUnknownPrivate::iidEqual (interfaceId, vantaro::pluginCompatibilityIid))
+            {
+                addRef();
+                *obj = this;
+                return kResultOk;
+            }
+
+            *obj = nullptr;
+            return kNoInterface;
+        }
+
+        uint32 PLUGIN_API addRef() override   { return (uint32) ++refCount; }
+
+        uint32 PLUGIN_API release() override
+        {
+            const auto remaining = --refCount;
+
+            if (remaining == 0)
+                delete this;
+
+            return (uint32) remaining;
+        }
+
+        tresult PLUGIN_API getCompatibilityJSON (IBStream* stream) override
+        {
+            if (stream == nullptr)
+                return kInvalidArgument;
+
+            char json[] = "[]";
+            int32 written = 0;
+            const auto length = (int32) sizeof (json) - 1;
+            return stream->write (json, length, &written) == kResultOk && written == length ? kResultTrue : kResultFalse;
+        }
+
+    private:
+        std::atomic<int32> refCount { 1 };
+    };
+
     class VantaroPluginFactory;
     VantaroPluginFactory* moduleFactory = nullptr;
 
@@ -388,9 +440,13 @@ namespace
 
             *obj = nullptr;
 
-            // The compatibility class only advertises the plug-in's identity; there is no object behind it.
             if (cid != nullptr && std::memcmp (cid, compatibilityClassId, sizeof (TUID)) == 0)
-                return kNoInterface;
+            {
+                auto* compatibility = new CompatibilityInfo();
+                const auto result = compatibility->queryInterface (interfaceId, obj);
+                compatibility->release();
+                return result;
+            }
 
             if (inner == nullptr)
                 return kInternalError;
