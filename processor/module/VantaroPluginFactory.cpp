@@ -1,12 +1,22 @@
 // The module's VST3 entry point. The framework's factory publishes the processor component and the edit
 // controller; hosts also look for a "Plugin Compatibility Class" entry, which this framework version does not
 // register. We wrap its factory and append that one class, forwarding everything else untouched.
+//
+// The processor component is wrapped too, in BlockSizeGuard: the framework's wrapper sizes its scratch buffers
+// for the largest block the host announced in setupProcessing and writes past them when a host then sends a
+// larger one. The guard hands such a block over in slices of at most the announced size.
+
+#include "processor/module/PluginCompatibility.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/base/funknown.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstprocesscontext.h>
 #include <pluginterfaces/vst/vsttypes.h>
 
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -23,6 +33,304 @@ namespace
     // four-character codes, first character in the most significant byte.
     const TUID compatibilityClassId = INLINE_UID (0xABCDEF01, 0xC0DEF00D,
                                                   JucePlugin_ManufacturerCode, JucePlugin_PluginCode);
+
+    // Same derivation as above: the framework's processor component.
+    const TUID componentClassId = INLINE_UID (0xABCDEF01, 0x9182FAEB, JucePlugin_ManufacturerCode, JucePlugin_PluginCode);
+
+    // Forwards every call to the framework's component, except that process() never passes on a block larger
+    // than the one announced in setupProcessing. Interfaces other than these two are the framework's objects.
+    class BlockSizeGuard final : public Vst::IComponent, public Vst::IAudioProcessor
+    {
+    public:
+        BlockSizeGuard (Vst::IComponent* componentToWrap, Vst::IAudioProcessor* processorToWrap)
+            : component (componentToWrap), processor (processorToWrap) {}
+
+        ~BlockSizeGuard()
+        {
+            processor->release();
+            component->release();
+        }
+
+        BlockSizeGuard (const BlockSizeGuard&) = delete;
+        BlockSizeGuard& operator= (const BlockSizeGuard&) = delete;
+
+        //==============================================================================
+        tresult PLUGIN_API queryInterface (const TUID interfaceId, void** obj) override
+        {
+            if (obj == nullptr)
+                return kInvalidArgument;
+
+            if (FUnknownPrivate::iidEqual (interfaceId, FUnknown::iid) || FUnknownPrivate::iidEqual (interfaceId, IPluginBase::iid)
+                || FUnknownPrivate::iidEqual (interfaceId, Vst::IComponent::iid))
+            {
+                addRef();
+                *obj = static_cast<Vst::IComponent*> (this);
+                return kResultOk;
+            }
+
+            if (FUnknownPrivate::iidEqual (interfaceId, Vst::IAudioProcessor::iid))
+            {
+                addRef();
+                *obj = static_cast<Vst::IAudioProcessor*> (this);
+                return kResultOk;
+            }
+
+            return component->queryInterface (interfaceId, obj);
+        }
+
+        uint32 PLUGIN_API addRef() override   { return (uint32) ++refCount; }
+
+        uint32 PLUGIN_API release() override
+        {
+            const auto remaining = --refCount;
+
+            if (remaining == 0)
+                delete this;
+
+            return (uint32) remaining;
+        }
+
+        //==============================================================================
+        tresult PLUGIN_API initialize (FUnknown* context) override    { return component->initialize (context); }
+        tresult PLUGIN_API terminate() override                       { return component->terminate(); }
+
+        tresult PLUGIN_API getControllerClassId (TUID classId) override { return component->getControllerClassId (classId); }
+        tresult PLUGIN_API setIoMode (Vst::IoMode mode) override         { return component->setIoMode (mode); }
+        int32 PLUGIN_API getBusCount (Vst::MediaType type, Vst::BusDirection dir) override { return component->getBusCount (type, dir); }
+
+        tresult PLUGIN_API getBusInfo (Vst::MediaType type, Vst::BusDirection dir, int32 index, Vst::BusInfo& bus) override
+        {
+            return component->getBusInfo (type, dir, index, bus);
+        }
+
+        tresult PLUGIN_API getRoutingInfo (Vst::RoutingInfo& in, Vst::RoutingInfo& out) override
+        {
+            return component->getRoutingInfo (in, out);
+        }
+
+        tresult PLUGIN_API activateBus (Vst::MediaType type, Vst::BusDirection dir, int32 index, TBool state) override
+        {
+            return component->activateBus (type, dir, index, state);
+        }
+
+        tresult PLUGIN_API setActive (TBool state) override   { return component->setActive (state); }
+        tresult PLUGIN_API setState (IBStream* state) override { return component->setState (state); }
+        tresult PLUGIN_API getState (IBStream* state) override { return component->getState (state); }
+
+        //==============================================================================
+        tresult PLUGIN_API setBusArrangements (Vst::SpeakerArrangement* inputs, int32 numIns,
+                                               Vst::SpeakerArrangement* outputs, int32 numOuts) override
+        {
+            return processor->setBusArrangements (inputs, numIns, outputs, numOuts);
+        }
+
+        tresult PLUGIN_API getBusArrangement (Vst::BusDirection dir, int32 index, Vst::SpeakerArrangement& arr) override
+        {
+            return processor->getBusArrangement (dir, index, arr);
+        }
+
+        tresult PLUGIN_API canProcessSampleSize (int32 size) override { return processor->canProcessSampleSize (size); }
+        uint32 PLUGIN_API getLatencySamples() override                { return processor->getLatencySamples(); }
+        tresult PLUGIN_API setProcessing (TBool state) override       { return processor->setProcessing (state); }
+        uint32 PLUGIN_API getTailSamples() override                   { return processor->getTailSamples(); }
+
+        tresult PLUGIN_API setupProcessing (Vst::ProcessSetup& setup) override
+        {
+            const auto result = processor->setupProcessing (setup);
+
+            if (result == kResultOk)
+            {
+                maxBlock.store (setup.maxSamplesPerBlock);
+                sampleRate.store (setup.sampleRate);
+            }
+
+            return result;
+        }
+
+        tresult PLUGIN_API process (Vst::ProcessData& data) override
+        {
+            const auto limit = maxBlock.load();
+
+            if (limit <= 0 || data.numSamples <= limit)
+                return processor->process (data);
+
+            return processInSlices (data, limit);
+        }
+
+    private:
+        // Room for the buses and channels this plug-in has (one stereo bus each way), with plenty to spare.
+        static constexpr int maxBuses = 8;
+        static constexpr int maxChannels = 32;
+
+        struct SliceBuses
+        {
+            Vst::AudioBusBuffers buses[maxBuses];
+            void* channels[maxBuses][maxChannels];
+
+            // The same buses, each channel starting offset samples later. False when they do not fit.
+            bool point (const Vst::AudioBusBuffers* source, int32 count, int32 offset, bool doublePrecision)
+            {
+                if (count > maxBuses)
+                    return false;
+
+                for (int32 b = 0; b < count; ++b)
+                {
+                    if (source[b].numChannels > maxChannels)
+                        return false;
+
+                    buses[b] = source[b];
+
+                    for (int32 c = 0; c < source[b].numChannels; ++c)
+                    {
+                        if (doublePrecision)
+                            channels[b][c] = source[b].channelBuffers64[c] != nullptr ? source[b].channelBuffers64[c] + offset : nullptr;
+                        else
+                            channels[b][c] = source[b].channelBuffers32[c] != nullptr ? source[b].channelBuffers32[c] + offset : nullptr;
+                    }
+
+                    if (doublePrecision)
+                        buses[b].channelBuffers64 = reinterpret_cast<Vst::Sample64**> (channels[b]);
+                    else
+                        buses[b].channelBuffers32 = reinterpret_cast<Vst::Sample32**> (channels[b]);
+                }
+
+                return true;
+            }
+        };
+
+        // Parameter changes and events reach the first slice (the framework applies a block's last change at
+        // its start anyway); the transport advances slice by slice.
+        tresult processInSlices (Vst::ProcessData& data, int32 limit)
+        {
+            const auto doublePrecision = data.symbolicSampleSize == Vst::kSample64;
+            Vst::ProcessContext context {};
+
+            if (data.processContext != nullptr)
+                context = *data.processContext;
+
+            for (int32 offset = 0; offset < data.numSamples; offset += limit)
+            {
+                if (! inputSlice.point (data.inputs, data.numInputs, offset, doublePrecision)
+                    || ! outputSlice.point (data.outputs, data.numOutputs, offset, doublePrecision))
+                    return kInvalidArgument;
+
+                auto slice = data;
+                slice.numSamples = std::min (limit, data.numSamples - offset);
+                slice.inputs = data.numInputs > 0 ? inputSlice.buses : nullptr;
+                slice.outputs = data.numOutputs > 0 ? outputSlice.buses : nullptr;
+                slice.processContext = data.processContext != nullptr ? &context : nullptr;
+
+                if (offset > 0)
+                {
+                    slice.inputParameterChanges = nullptr;
+                    slice.inputEvents = nullptr;
+                }
+
+                const auto result = processor->process (slice);
+
+                if (result != kResultOk)
+                    return result;
+
+                advance (context, slice.numSamples);
+            }
+
+            return kResultOk;
+        }
+
+        void advance (Vst::ProcessContext& context, int32 samples) const
+        {
+            context.projectTimeSamples += samples;
+            context.continousTimeSamples += samples;
+
+            const auto rate = sampleRate.load();
+            const auto musicValid = Vst::ProcessContext::kProjectTimeMusicValid | Vst::ProcessContext::kTempoValid;
+
+            if (rate > 0.0 && (context.state & musicValid) == musicValid)
+                context.projectTimeMusic += (double) samples / rate * context.tempo / 60.0;
+        }
+
+        Vst::IComponent* component;
+        Vst::IAudioProcessor* processor;
+        std::atomic<int32> refCount { 1 };
+        std::atomic<int32> maxBlock { 0 };
+        std::atomic<double> sampleRate { 0.0 };
+        SliceBuses inputSlice, outputSlice; // audio thread only
+    };
+
+    // The framework's component behind a guard, answering interfaceId.
+    tresult createGuardedComponent (IPluginFactory& frameworkFactory, FIDString cid, FIDString interfaceId, void** obj)
+    {
+        Vst::IComponent* component = nullptr;
+        const auto created = frameworkFactory.createInstance (cid, Vst::IComponent::iid, reinterpret_cast<void**> (&component));
+
+        if (created != kResultOk || component == nullptr)
+            return created != kResultOk ? created : kInternalError;
+
+        Vst::IAudioProcessor* processor = nullptr;
+
+        if (component->queryInterface (Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&processor)) != kResultOk
+            || processor == nullptr)
+        {
+            const auto result = component->queryInterface (interfaceId, obj); // nothing to guard
+            component->release();
+            return result;
+        }
+
+        auto* guard = new BlockSizeGuard (component, processor);
+        const auto result = guard->queryInterface (interfaceId, obj);
+        guard->release();
+        return result;
+    }
+
+    // The object behind the compatibility class. Vantaro replaces no earlier plug-in, so its list of
+    // replacements is empty: an entry would need at least one old class ID. Hosts read this list instead of a
+    // moduleinfo.json, which the module therefore must not carry as well.
+    class CompatibilityInfo final : public vantaro::IPluginCompatibility
+    {
+    public:
+        tresult PLUGIN_API queryInterface (const TUID interfaceId, void** obj) override
+        {
+            if (obj == nullptr)
+                return kInvalidArgument;
+
+            if (FUnknownPrivate::iidEqual (interfaceId, FUnknown::iid)
+                || FUnknownPrivate::iidEqual (interfaceId, vantaro::pluginCompatibilityIid))
+            {
+                addRef();
+                *obj = this;
+                return kResultOk;
+            }
+
+            *obj = nullptr;
+            return kNoInterface;
+        }
+
+        uint32 PLUGIN_API addRef() override   { return (uint32) ++refCount; }
+
+        uint32 PLUGIN_API release() override
+        {
+            const auto remaining = --refCount;
+
+            if (remaining == 0)
+                delete this;
+
+            return (uint32) remaining;
+        }
+
+        tresult PLUGIN_API getCompatibilityJSON (IBStream* stream) override
+        {
+            if (stream == nullptr)
+                return kInvalidArgument;
+
+            char json[] = "[]";
+            int32 written = 0;
+            const auto length = (int32) sizeof (json) - 1;
+            return stream->write (json, length, &written) == kResultOk && written == length ? kResultTrue : kResultFalse;
+        }
+
+    private:
+        std::atomic<int32> refCount { 1 };
+    };
 
     class VantaroPluginFactory;
     VantaroPluginFactory* moduleFactory = nullptr;
@@ -132,11 +440,21 @@ namespace
 
             *obj = nullptr;
 
-            // The compatibility class only advertises the plug-in's identity; there is no object behind it.
             if (cid != nullptr && std::memcmp (cid, compatibilityClassId, sizeof (TUID)) == 0)
-                return kNoInterface;
+            {
+                auto* compatibility = new CompatibilityInfo();
+                const auto result = compatibility->queryInterface (interfaceId, obj);
+                compatibility->release();
+                return result;
+            }
 
-            return inner != nullptr ? inner->createInstance (cid, interfaceId, obj) : kInternalError;
+            if (inner == nullptr)
+                return kInternalError;
+
+            if (cid != nullptr && std::memcmp (cid, componentClassId, sizeof (TUID)) == 0)
+                return createGuardedComponent (*inner, cid, interfaceId, obj);
+
+            return inner->createInstance (cid, interfaceId, obj);
         }
 
         tresult PLUGIN_API setHostContext (FUnknown* context) override

@@ -124,4 +124,13 @@ TEST (ModuleFactory, RegistersComponentControllerAndCompatibilityClasses)
         EXPECT_EQ (c.cardinality, 0x7FFFFFFF) << "many instances";
         EXPECT_EQ (c.classFlags, 0u);
     }
+
+    // Hosts create the compatibility class and read its JSON: a list of replaced class IDs, empty for a
+    // plug-in that replaces none. A module may carry that list or a moduleinfo.json, not both.
+    const auto& compatibility = factory->classes.back();
+    EXPECT_TRUE (compatibility.compatibilityCreated);
+    const auto json = juce::JSON::parse (compatibility.compatibilityJson);
+    EXPECT_TRUE (json.isArray()) << compatibility.compatibilityJson;
+    EXPECT_EQ (json.size(), 0) << compatibility.compatibilityJson;
+    EXPECT_FALSE (bundle.getChildFile ("Contents/Resources/moduleinfo.json").exists());
 }

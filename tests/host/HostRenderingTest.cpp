@@ -111,6 +111,28 @@ TEST_F (HostedRendering, BlendZeroAtZeroDecibelsPassesQuietInputExactly)
             ASSERT_EQ (output.getSample (c, i), input.getSample (c, i)) << "channel " << c << " sample " << i;
 }
 
+TEST_F (HostedRendering, ABlockLargerThanThePreparedMaximumIsProcessedWhole)
+{
+    // A host that promised blocks of at most 64 samples and then sends 16384: the framework's wrapper sized its
+    // scratch buffers for 64 and would write far past them.
+    auto* blend = parameterNamed (*plugin, "blend");
+    ASSERT_NE (blend, nullptr);
+    blend->setValueNotifyingHost (0.0f);
+
+    constexpr int promised = 64;
+    plugin->prepareToPlay (sampleRate, promised);
+
+    const auto input = noise (2, 16384, 0.1f, 3);
+    auto output = input;
+    juce::MidiBuffer midi;
+    plugin->processBlock (output, midi);
+
+    const int settled = 2 * blockSize; // the engine ramps from its start values over the first 20 ms
+    for (int c = 0; c < 2; ++c)
+        for (int i = settled; i < output.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (c, i), input.getSample (c, i)) << "channel " << c << " sample " << i;
+}
+
 //==============================================================================
 namespace
 {

@@ -1,5 +1,7 @@
 #include "tools/hostkit/FactoryReader.h"
 
+#include "processor/module/PluginCompatibility.h"
+
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/base/ipluginbase.h>
 
@@ -16,6 +18,59 @@ juce::String FactoryClassInfo::classIdText() const
 namespace
 {
     using namespace Steinberg;
+
+    // Collects what the module writes; reading and seeking are not needed.
+    class TextStream final : public IBStream
+    {
+    public:
+        tresult PLUGIN_API queryInterface (const TUID interfaceId, void** obj) override
+        {
+            if (FUnknownPrivate::iidEqual (interfaceId, FUnknown::iid) || FUnknownPrivate::iidEqual (interfaceId, IBStream::iid))
+            {
+                *obj = this;
+                return kResultOk;
+            }
+
+            *obj = nullptr;
+            return kNoInterface;
+        }
+
+        uint32 PLUGIN_API addRef() override  { return 1; }
+        uint32 PLUGIN_API release() override { return 1; }
+
+        tresult PLUGIN_API read (void*, int32, int32*) override { return kNotImplemented; }
+        tresult PLUGIN_API seek (int64, int32, int64*) override { return kNotImplemented; }
+        tresult PLUGIN_API tell (int64*) override               { return kNotImplemented; }
+
+        tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
+        {
+            text.write (buffer, (size_t) juce::jmax (0, numBytes));
+
+            if (numBytesWritten != nullptr)
+                *numBytesWritten = numBytes;
+
+            return kResultOk;
+        }
+
+        juce::MemoryOutputStream text;
+    };
+
+    void readCompatibility (IPluginFactory& factory, const TUID cid, FactoryClassInfo& result)
+    {
+        vantaro::IPluginCompatibility* compatibility = nullptr;
+
+        if (factory.createInstance (cid, vantaro::pluginCompatibilityIid, reinterpret_cast<void**> (&compatibility)) != kResultOk
+            || compatibility == nullptr)
+            return;
+
+        result.compatibilityCreated = true;
+        TextStream stream;
+
+        if (compatibility->getCompatibilityJSON (&stream) == kResultTrue)
+            result.compatibilityJson = stream.text.toUTF8();
+
+        compatibility->release();
+    }
 
     juce::String fromChars (const char8* text, size_t capacity)
     {
@@ -59,6 +114,10 @@ namespace
 
         const FUID fuid = FUID::fromTUID (cid);
         result.classIdWords = { fuid.getLong1(), fuid.getLong2(), fuid.getLong3(), fuid.getLong4() };
+
+        if (result.category == "Plugin Compatibility Class")
+            readCompatibility (factory, cid, result);
+
         return result;
     }
 }

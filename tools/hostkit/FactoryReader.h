@@ -15,6 +15,10 @@ struct FactoryClassInfo
     int32_t cardinality = 0;
     std::array<uint32_t, 4> classIdWords {};   // the four 32-bit words of the class ID
 
+    // For a "Plugin Compatibility Class": whether an object of it could be created, and the JSON it wrote.
+    bool compatibilityCreated = false;
+    juce::String compatibilityJson;
+
     juce::String classIdText() const;          // "ABCDEF01 9182FAEB 4452534B 564E5452"
 };
 
