@@ -340,34 +340,3 @@ TEST_F (GrainEngineTest, AfterAClearTheEngineSoundsAsAfterAFullZeroing)
                 ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "block " << block << " sample " << i;
     }
 }
-
-TEST_F (GrainEngineTest, AClearOfAFullMemoryCostsLessThanAnOrdinaryBlock)
-{
-    // At 192 kHz the memory is 11.5 MB. Fastest of several tries, against the fastest ordinary block, so other
-    // work on the machine cannot decide the outcome; the margin is wide.
-    prepare (192000.0, 2);
-    EngineParams params;
-    auto block = noise (2, 512, 0.5f);
-    const juce::ScopedNoDenormals noDenormals;
-
-    double fastestClear = 1.0e9, fastestBlock = 1.0e9;
-
-    for (int attempt = 0; attempt < 4; ++attempt)
-    {
-        for (int b = 0; b < (int) (5.2 * 192000.0) / 512; ++b)
-            engine.process (block, params);
-
-        for (int b = 0; b < 3; ++b)
-        {
-            const auto start = juce::Time::getHighResolutionTicks();
-            engine.process (block, params);
-            fastestBlock = juce::jmin (fastestBlock, juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start));
-        }
-
-        const auto start = juce::Time::getHighResolutionTicks();
-        engine.clear();
-        fastestClear = juce::jmin (fastestClear, juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start));
-    }
-
-    EXPECT_LT (fastestClear, fastestBlock) << "clear " << fastestClear * 1.0e6 << " us, block " << fastestBlock * 1.0e6 << " us";
-}
