@@ -6,6 +6,12 @@ cd "$(dirname "$0")/.."
 
 ./scripts/build.sh test --target vantaro-snapshot
 
+tool=build/test/tools/vantaro-snapshot
 mkdir -p docs/images
-build/test/tools/vantaro-snapshot docs/images/fx-page.png --page fx --scale 100
-echo "render-readme-images: docs/images/fx-page.png"
+
+for page in fx modulation presets settings; do
+    "$tool" "docs/images/$page-page.png" --page "$page" --scale 100
+done
+
+"$tool" docs/images/fx-page-modulation-popup.png --page fx --scale 100 --popup density
+echo "render-readme-images: docs/images/*.png"
