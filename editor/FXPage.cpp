@@ -98,7 +98,7 @@ void FXPage::paint (juce::Graphics& g)
 
 void FXPage::timerCallback()
 {
-    if (! isVisible() || modulationContext == nullptr)
+    if (! isShowing() || modulationContext == nullptr)
         return;
 
     const auto active = isAnyModulationActive (modulationContext->tree);

@@ -17,9 +17,6 @@ namespace
     // Lattice points of the chaos noise per second of processed audio, whatever the LFO's rate.
     constexpr double chaosPointsPerSecond = 11.0;
 
-    // Each LFO's chaos stream starts from its own multiple of this, so equal settings never move in step.
-    constexpr juce::uint32 lfoSeedStep = 0x9E3779B9u;
-    constexpr juce::uint32 chaosSeedMix = 0x5BD1E995u;
 
     double frac (double x)
     {
@@ -54,7 +51,6 @@ void VantaroAudioProcessor::advanceLfos (int numSamples, double sampleRate, doub
 {
     const double sr = sampleRate > 0.0 ? sampleRate : fallbackSampleRate;
     const double nowMs = juce::Time::getMillisecondCounterHiRes();
-    juce::uint32 seed = lfoSeedStep;
 
     for (size_t i = 0; i < (size_t) numLfos; ++i)
     {
@@ -84,7 +80,7 @@ void VantaroAudioProcessor::advanceLfos (int numSamples, double sampleRate, doub
 
         if (chaos > 0.0f)
         {
-            const float noise = chaosNoise (lfoElapsedSeconds * chaosPointsPerSecond, seed ^ chaosSeedMix);
+            const float noise = chaosNoise (lfoElapsedSeconds * chaosPointsPerSecond, lfoChaosSeed ((int) i + 1));
             value = juce::jlimit (-1.0f, 1.0f, noise * chaos + value);
         }
 
@@ -96,7 +92,6 @@ void VantaroAudioProcessor::advanceLfos (int numSamples, double sampleRate, doub
         // A cycle that is not a number would stay so for good; one that was is restarted.
         const auto next = frac ((double) rateHz * numSamples / sr + lfoCyclePosition[i]);
         lfoCyclePosition[i] = std::isfinite (next) ? next : 0.0;
-        seed += lfoSeedStep;
     }
 
     lfoElapsedSeconds += numSamples / sr;
