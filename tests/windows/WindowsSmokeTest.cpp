@@ -6,6 +6,7 @@
 // Under wine a Unix path is accepted too (it is read through wine's Z: drive). Prints every failed check and
 // exits with 1 when there was one.
 
+#include "processor/module/PluginCompatibility.h"
 #include "tests/windows/TestHost.h"
 
 #include <knownfolders.h>
@@ -249,10 +250,20 @@ namespace
             expect (classInfo.cardinality == PClassInfo::kManyInstances, where + ": many instances");
         }
 
-        void* object = reinterpret_cast<void*> (1);
-        expect (factory.createInstance (compatibilityId, FUnknown_iid, &object) != kResultOk
-                    && object == nullptr,
-                "the compatibility class creates no object");
+        // A host that asks the compatibility class learns that this plug-in replaces no earlier one.
+        void* object = nullptr;
+        const auto created = factory.createInstance (compatibilityId, vantaro::pluginCompatibilityIid, &object) == kResultOk
+                             && object != nullptr;
+        expect (created, "the compatibility class creates its object");
+
+        if (created)
+        {
+            auto* compatibility = static_cast<vantaro::IPluginCompatibility*> (object);
+            MemoryStream json;
+            expect (compatibility->getCompatibilityJSON (&json) == kResultOk, "the compatibility class writes its answer");
+            expectText (std::string (json.bytes.begin(), json.bytes.end()).c_str(), "[]", "the compatibility answer");
+            compatibility->release();
+        }
     }
 
 
