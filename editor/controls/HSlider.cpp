@@ -4,6 +4,7 @@
 #include "editor/UiFont.h"
 #include "editor/VantaroLookAndFeel.h"
 #include "editor/controls/RowGeometry.h"
+#include "editor/controls/RowText.h"
 #include "editor/modulation/ModulatedValue.h"
 
 HSlider::HSlider (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& id, const juce::String& rowLabel,
@@ -74,9 +75,7 @@ void HSlider::paint (juce::Graphics& g)
 {
     const auto columns = RowGeometry::columnsFor (getWidth(), getHeight());
 
-    g.setColour (fg (1.0f));
-    g.setFont (uiFont (12.0f));
-    g.drawText (label, columns.label, juce::Justification::centredLeft, true);
+    drawRowLabel (g, label, columns.label);
 
     if (valueEditor.isOpen())
         return;
@@ -87,9 +86,7 @@ void HSlider::paint (juce::Graphics& g)
     const auto p = showsLivePosition ? modulatedProportion() : (float) slider.valueToProportionOfLength (slider.getValue());
     const auto shownValue = showsLivePosition ? slider.proportionOfLengthToValue (p) : slider.getValue();
 
-    g.setColour (fg (modulated ? 1.0f : 0.5f));
-    g.setFont (uiFont (11.0f));
-    g.drawText (formatValue (shownValue), columns.valueText, juce::Justification::centredRight, true);
+    drawRowValue (g, formatValue (shownValue), columns.valueText, modulated ? 1.0f : 0.5f);
 
     if (showsLivePosition)
     {

@@ -3,6 +3,7 @@
 #include "editor/Palette.h"
 #include "editor/UiFont.h"
 #include "editor/controls/RowGeometry.h"
+#include "editor/controls/RowText.h"
 #include "editor/modulation/ModulatedValue.h"
 
 SwitchRow::SwitchRow (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& id, const juce::String& rowLabel,
@@ -49,9 +50,7 @@ void SwitchRow::resized()
 
 void SwitchRow::paint (juce::Graphics& g)
 {
-    g.setColour (fg (1.0f));
-    g.setFont (uiFont (12.0f));
-    g.drawText (label, RowGeometry::columnsFor (getWidth(), getHeight()).label, juce::Justification::centredLeft, true);
+    drawRowLabel (g, label, RowGeometry::columnsFor (getWidth(), getHeight()).label);
 
     if (valueNames.isEmpty())
         return;
@@ -62,9 +61,7 @@ void SwitchRow::paint (juce::Graphics& g)
     if (index < 0 || index >= valueNames.size())
         return;
 
-    g.setColour (fg (modulated ? 1.0f : 0.5f));
-    g.setFont (uiFont (11.0f));
-    g.drawText (valueNames[index], valueTextArea, juce::Justification::centredRight, true);
+    drawRowValue (g, valueNames[index], valueTextArea, modulated ? 1.0f : 0.5f);
 }
 
 int SwitchRow::modulatedIndex (int count) const

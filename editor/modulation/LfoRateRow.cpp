@@ -4,6 +4,7 @@
 #include "editor/UiFont.h"
 #include "editor/VantaroLookAndFeel.h"
 #include "editor/controls/RowGeometry.h"
+#include "editor/controls/RowText.h"
 #include "processor/LfoDivisions.h"
 #include "processor/LfoParameterIds.h"
 
@@ -140,14 +141,10 @@ void LfoRateRow::paint (juce::Graphics& g)
 {
     const auto columns = RowGeometry::columnsFor (getWidth(), getHeight());
 
-    g.setColour (fg (1.0f));
-    g.setFont (uiFont (12.0f));
-    g.drawText (label, columns.label, juce::Justification::centredLeft, true);
+    drawRowLabel (g, label, columns.label);
 
     if (valueEditor.isOpen())
         return;
 
-    g.setColour (fg (0.5f));
-    g.setFont (uiFont (11.0f));
-    g.drawText (formatRateText(), valueArea, juce::Justification::centredRight, true);
+    drawRowValue (g, formatRateText(), valueArea, 0.5f);
 }

@@ -26,6 +26,28 @@ namespace
 {
     using namespace Steinberg;
 
+    // The count every object we hand to a host carries: it starts at one for the creator, and the last release
+    // deletes the object.
+    class ReferenceCount
+    {
+    public:
+        uint32 retain() noexcept { return (uint32) ++count; }
+
+        template <typename Owner>
+        uint32 release (Owner* owner)
+        {
+            const auto remaining = --count;
+
+            if (remaining == 0)
+                delete owner;
+
+            return (uint32) remaining;
+        }
+
+    private:
+        std::atomic<int32> count { 1 };
+    };
+
     // Category name of the compatibility class as hosts expect it (newer SDKs spell it kPluginCompatibilityClass).
     constexpr const char* compatibilityClassCategory = "Plugin Compatibility Class";
 
@@ -78,17 +100,8 @@ namespace
             return component->queryInterface (interfaceId, obj);
         }
 
-        uint32 PLUGIN_API addRef() override   { return (uint32) ++refCount; }
-
-        uint32 PLUGIN_API release() override
-        {
-            const auto remaining = --refCount;
-
-            if (remaining == 0)
-                delete this;
-
-            return (uint32) remaining;
-        }
+        uint32 PLUGIN_API addRef() override   { return references.retain(); }
+        uint32 PLUGIN_API release() override  { return references.release (this); }
 
         //==============================================================================
         tresult PLUGIN_API initialize (FUnknown* context) override    { return component->initialize (context); }
@@ -251,7 +264,7 @@ namespace
 
         Vst::IComponent* component;
         Vst::IAudioProcessor* processor;
-        std::atomic<int32> refCount { 1 };
+        ReferenceCount references;
         std::atomic<int32> maxBlock { 0 };
         std::atomic<double> sampleRate { 0.0 };
         SliceBuses inputSlice, outputSlice; // audio thread only
@@ -305,17 +318,8 @@ namespace
             return kNoInterface;
         }
 
-        uint32 PLUGIN_API addRef() override   { return (uint32) ++refCount; }
-
-        uint32 PLUGIN_API release() override
-        {
-            const auto remaining = --refCount;
-
-            if (remaining == 0)
-                delete this;
-
-            return (uint32) remaining;
-        }
+        uint32 PLUGIN_API addRef() override   { return references.retain(); }
+        uint32 PLUGIN_API release() override  { return references.release (this); }
 
         tresult PLUGIN_API getCompatibilityJSON (IBStream* stream) override
         {
@@ -329,7 +333,7 @@ namespace
         }
 
     private:
-        std::atomic<int32> refCount { 1 };
+        ReferenceCount references;
     };
 
     class VantaroPluginFactory;
@@ -377,17 +381,8 @@ namespace
             return kNoInterface;
         }
 
-        uint32 PLUGIN_API addRef() override   { return (uint32) ++refCount; }
-
-        uint32 PLUGIN_API release() override
-        {
-            const auto remaining = --refCount;
-
-            if (remaining == 0)
-                delete this;
-
-            return (uint32) remaining;
-        }
+        uint32 PLUGIN_API addRef() override   { return references.retain(); }
+        uint32 PLUGIN_API release() override  { return references.release (this); }
 
         tresult PLUGIN_API getFactoryInfo (PFactoryInfo* info) override
         {
@@ -472,7 +467,7 @@ namespace
                                 kVstVersionString);
         }
 
-        std::atomic<int32> refCount { 1 };
+        ReferenceCount references;
         IPluginFactory* inner = nullptr;
         IPluginFactory2* inner2 = nullptr;
         IPluginFactory3* inner3 = nullptr;
