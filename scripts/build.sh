@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Configures (once) and builds one tree. Usage: scripts/build.sh [release|test] [extra cmake --build args]
+# Configures (once) and builds one tree. Usage: scripts/build.sh [release|test|asan|tsan] [extra cmake --build args]
 #   release  build/release: the module as shipped, tools
 #   test     build/test:    the module with assertions routed to the test logger, tests, benchmarks, tools
+#   asan     build/asan:    the test tree under AddressSanitizer + UndefinedBehaviorSanitizer (clang)
+#   tsan     build/tsan:    the test tree under ThreadSanitizer (clang)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +13,17 @@ shift || true
 case "$flavour" in
     release) options=(-DVANTARO_BUILD_TESTS=OFF -DVANTARO_BUILD_BENCHMARKS=OFF -DVANTARO_LOG_ASSERTIONS=OFF) ;;
     test)    options=(-DVANTARO_BUILD_TESTS=ON -DVANTARO_BUILD_BENCHMARKS=ON -DVANTARO_LOG_ASSERTIONS=ON) ;;
-    *) echo "build: unknown flavour '$flavour' (release or test)" >&2; exit 2 ;;
+    asan|tsan)
+        # Sanitizer trees: the VST3 module and the tests only. The bundle's pictures are left out: painting them
+        # runs a tool at link time, which is no test.
+        sanitizer=address
+        [ "$flavour" = tsan ] && sanitizer=thread
+        options=(-DVANTARO_BUILD_TESTS=ON -DVANTARO_BUILD_BENCHMARKS=OFF -DVANTARO_LOG_ASSERTIONS=ON
+                 -DVANTARO_BUNDLE_SNAPSHOTS=OFF -DVANTARO_SANITIZE=$sanitizer
+                 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+                 "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
+                 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG") ;;
+    *) echo "build: unknown flavour '$flavour' (release, test, asan or tsan)" >&2; exit 2 ;;
 esac
 
 tree="build/$flavour"
@@ -19,7 +31,9 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 
 if [ ! -f "$tree/CMakeCache.txt" ]; then
-    cmake -S . -B "$tree" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release "${options[@]}"
+    build_type=Release
+    case "$flavour" in asan|tsan) build_type=RelWithDebInfo ;; esac
+    cmake -S . -B "$tree" "${generator[@]}" -DCMAKE_BUILD_TYPE=$build_type "${options[@]}"
 fi
 
 cmake --build "$tree" --parallel "${VANTARO_JOBS:-$(nproc)}" "$@"

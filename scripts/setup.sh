@@ -5,7 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build make g++ pkg-config ccache juce-modules-source libgtest-dev libbenchmark-dev
-          xvfb xauth sox)
+          xvfb xauth sox
+          # the sanitizer trees and the fuzzers (libFuzzer's runtime comes with clang's runtime package)
+          clang libclang-rt-14-dev
+          # outside LV2 hosts and checkers: lv2ls, lv2info, lv2_validate (which needs sordi)
+          lilv-utils lv2-dev sordi)
 
 missing=()
 for p in "${packages[@]}"; do

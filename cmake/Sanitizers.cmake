@@ -1,0 +1,25 @@
+# Sanitizer trees (scripts/build.sh asan|tsan) compile everything, the framework included, with one sanitizer
+# set, so that a report can come from any code the module runs. They are built with clang and RelWithDebInfo
+# at -O1 with line tables only: fast enough to run the tests, and every report carries file and line.
+set(VANTARO_SANITIZE "" CACHE STRING "Sanitizers for the whole tree: empty, 'address' (ASan + UBSan) or 'thread'")
+set_property(CACHE VANTARO_SANITIZE PROPERTY STRINGS "" address thread)
+
+if(VANTARO_SANITIZE STREQUAL "")
+    return()
+endif()
+
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "Sanitizer trees are built with clang (libFuzzer comes with it): configure with "
+                        "CMAKE_C_COMPILER=clang and CMAKE_CXX_COMPILER=clang++")
+endif()
+
+if(VANTARO_SANITIZE STREQUAL "address")
+    set(VANTARO_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all)
+elseif(VANTARO_SANITIZE STREQUAL "thread")
+    set(VANTARO_SANITIZER_FLAGS -fsanitize=thread)
+else()
+    message(FATAL_ERROR "VANTARO_SANITIZE must be empty, 'address' or 'thread', not '${VANTARO_SANITIZE}'")
+endif()
+
+add_compile_options(${VANTARO_SANITIZER_FLAGS} -fno-omit-frame-pointer)
+add_link_options(${VANTARO_SANITIZER_FLAGS})
