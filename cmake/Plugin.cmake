@@ -1,15 +1,24 @@
-# The plug-in. juce_add_plugin makes two targets:
-#   Vantaro       a static library holding the JUCE modules and all of our code; the VST3 module, the tests,
-#                 the benchmarks and the tools link it, so JUCE compiles once per build tree.
-#   Vantaro_VST3  the module itself (Vantaro.vst3), which adds only the framework's VST3 wrapper and our
-#                 factory entry point.
+# The plug-in. juce_add_plugin makes one target per format beside the shared code:
+#   Vantaro             a static library holding the JUCE modules and all of our code; every format, the tests,
+#                       the benchmarks and the tools link it, so JUCE compiles once per build tree.
+#   Vantaro_VST3        the VST3 module (Vantaro.vst3): the framework's VST3 wrapper and our factory entry point.
+#   Vantaro_LV2         the LV2 bundle (Vantaro.lv2, Linux): the framework's LV2 wrapper; its .ttl files are
+#                       written after the link by the framework's helper, which loads the built plug-in.
+#   Vantaro_Standalone  the application (Linux): the framework's standalone window and audio settings.
+
+# The maker's web address, on the reserved example domain until the maker publishes a real one: the settings
+# page shows it and the LV2 URI lives under it. Change it here and nowhere else.
+set(VANTARO_WEBSITE "https://vantaro.example/")
+
+include(cmake/PluginFormats.cmake)   # VANTARO_PLUGIN_FORMATS and the LV2 URI
 juce_add_plugin(Vantaro
     PRODUCT_NAME "Vantaro"
     COMPANY_NAME "Drusk"
     PLUGIN_MANUFACTURER_CODE DRSK
     PLUGIN_CODE VNTR
     VERSION 1.0.0
-    FORMATS VST3
+    FORMATS ${VANTARO_PLUGIN_FORMATS}
+    LV2URI "${VANTARO_LV2_URI}"
     VST3_CATEGORIES Fx
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE
@@ -25,8 +34,9 @@ file(GLOB_RECURSE VANTARO_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/presets/*.cpp"
     "${CMAKE_SOURCE_DIR}/editor/*.cpp"
     "${CMAKE_SOURCE_DIR}/platform/*.cpp")
-# processor/module/ holds the module's own entry point; it belongs to the VST3 target only.
-list(FILTER VANTARO_SOURCES EXCLUDE REGEX "/processor/module/")
+# processor/module/ holds the VST3 module's own entry point and processor/standalone/ the application's: each
+# belongs to its own format's target only.
+list(FILTER VANTARO_SOURCES EXCLUDE REGEX "/processor/(module|standalone)/")
 
 target_sources(Vantaro PRIVATE ${VANTARO_SOURCES})
 target_include_directories(Vantaro PUBLIC "${CMAKE_SOURCE_DIR}")
@@ -48,7 +58,16 @@ target_compile_definitions(Vantaro
         # The tools and the host-level tests load the built module through the framework's VST3 hosting,
         # exactly as a DAW does; they share this one library, so hosting is compiled in here.
         JUCE_PLUGINHOST_VST3=1
+        # The maker's web address: the settings page shows it, and the LV2 URI lives under it.
+        VANTARO_WEBSITE="${VANTARO_WEBSITE}"
         $<$<BOOL:${VANTARO_LOG_ASSERTIONS}>:JUCE_LOG_ASSERTIONS=1>)
+
+if(TARGET Vantaro_LV2)
+    include(cmake/Lv2.cmake)
+endif()
+if(TARGET Vantaro_Standalone)
+    include(cmake/Standalone.cmake)
+endif()
 
 if(WIN32)
     # mingw draws text through GDI.

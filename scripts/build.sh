@@ -18,7 +18,7 @@ case "$flavour" in
         # runs a tool at link time, which is no test.
         sanitizer=address
         [ "$flavour" = tsan ] && sanitizer=thread
-        options=(-DVANTARO_BUILD_TESTS=ON -DVANTARO_BUILD_BENCHMARKS=OFF -DVANTARO_LOG_ASSERTIONS=ON
+        options=(-DVANTARO_BUILD_TESTS=ON -DVANTARO_BUILD_BENCHMARKS=OFF -DVANTARO_LOG_ASSERTIONS=ON -DVANTARO_PLUGIN_FORMATS=VST3
                  -DVANTARO_BUNDLE_SNAPSHOTS=OFF -DVANTARO_SANITIZE=$sanitizer
                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
                  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"

@@ -9,7 +9,9 @@ packages=(cmake ninja-build make g++ pkg-config ccache juce-modules-source libgt
           # the sanitizer trees and the fuzzers (libFuzzer's runtime comes with clang's runtime package)
           clang libclang-rt-14-dev
           # outside LV2 hosts and checkers: lv2ls, lv2info, lv2_validate (which needs sordi)
-          lilv-utils lv2-dev sordi)
+          lilv-utils lv2-dev sordi
+          # the standalone application's JACK support (the library itself is opened at run time)
+          libjack-jackd2-dev)
 
 missing=()
 for p in "${packages[@]}"; do

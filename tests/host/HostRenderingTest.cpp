@@ -4,6 +4,7 @@
 #include "presets/PresetFileFormat.h"
 #include "processor/StateIds.h"
 #include "tests/support/TemporaryPresetFolder.h"
+#include "tests/support/TestSignals.h"
 #include "tools/hostkit/HostedPlugin.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -17,18 +18,6 @@ namespace
     const juce::File bundle { VANTARO_VST3_BUNDLE };
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
-
-    juce::AudioBuffer<float> noise (int channels, int numSamples, float amplitude, juce::int64 seed)
-    {
-        juce::Random random (seed);
-        juce::AudioBuffer<float> buffer (channels, numSamples);
-
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < numSamples; ++i)
-                buffer.setSample (c, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
-
-        return buffer;
-    }
 
     juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
     {
