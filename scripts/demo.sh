@@ -12,13 +12,14 @@ echo "== Vantaro.vst3 built at $bundle"
 echo
 ./build/release/tools/vantaro-info "$bundle"
 
-# The LV2 build as an LV2 host sees it: lilv's lv2info, looking only in the built bundle's folder.
+# The LV2 build as an LV2 host sees it: lilv's lv2info, looking only in the built bundle's folder (given as an
+# absolute path: lilv fails on a relative LV2_PATH).
 lv2_bundle=$(find build/release -type d -name Vantaro.lv2 -path '*LV2*' | head -1)
 lv2_uri=$(sed -n 's/^<\(.*\)>$/\1/p' "$lv2_bundle/manifest.ttl" | head -1)
 echo
 echo "== Vantaro.lv2 built at $lv2_bundle"
 echo
-LV2_PATH="$(dirname "$lv2_bundle")" lv2info "$lv2_uri"
+LV2_PATH="$(realpath "$(dirname "$lv2_bundle")")" lv2info "$lv2_uri"
 
 echo
 ./scripts/render-demo.sh

@@ -6,7 +6,7 @@ set -euo pipefail
 
 bundle="$1"
 uri="$2"
-export LV2_PATH="$(dirname "$bundle")"
+export LV2_PATH="$(realpath "$(dirname "$bundle")")"   # lilv fails on a relative path
 
 listed=$(lv2ls)
 if ! grep -Fxq "$uri" <<<"$listed"; then
