@@ -1,6 +1,7 @@
 # Which front doors are built from the one processor. A native Linux tree builds all three; a Windows tree
-# (cross-built with mingw) builds the VST3 module only, which is what its checks under wine cover.
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING)
+# (cross-built with mingw) builds the VST3 module only, which is what its checks under wine cover; so does a
+# sanitizer tree (scripts/build.sh asks for it too), whose tests and fuzzers load the VST3 module only.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND VANTARO_SANITIZE STREQUAL "")
     set(_vantaro_default_formats "VST3;LV2;Standalone")
 else()
     set(_vantaro_default_formats "VST3")
