@@ -11,6 +11,7 @@
 set(VANTARO_WEBSITE "https://vantaro.example/")
 
 include(cmake/PluginFormats.cmake)   # VANTARO_PLUGIN_FORMATS and the LV2 URI
+
 juce_add_plugin(Vantaro
     PRODUCT_NAME "Vantaro"
     COMPANY_NAME "Drusk"

@@ -1,7 +1,7 @@
-// The standalone application: the framework's standalone window (our editor, its audio settings, state kept
-// between runs), with one addition: when no audio device could be opened, the window's title says so. A
-// computer without a sound card, or with the card taken by another program, then still starts the application,
-// and the user sees why nothing is heard and where to choose a device.
+// The standalone application: the framework's standalone window (our editor, its audio settings, the state
+// kept between runs), with one addition. The framework starts without an audio device and stays silent, giving
+// no reason; here the window's title says that no device is open and where to choose one, and it goes back to
+// the plain name as soon as a device opens.
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -54,6 +54,18 @@ namespace
         {
             if (window != nullptr)
                 window->pluginHolder->savePluginState();
+
+            // An open audio settings dialog owns itself: it is dismissed first, and the quit tried again once it
+            // has gone, so nothing outlives the application.
+            if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+            {
+                juce::Timer::callAfterDelay (100, []
+                {
+                    if (auto* application = juce::JUCEApplicationBase::getInstance())
+                        application->systemRequestedQuit();
+                });
+                return;
+            }
 
             quit();
         }
