@@ -23,3 +23,10 @@ endif()
 
 add_compile_options(${VANTARO_SANITIZER_FLAGS} -fno-omit-frame-pointer)
 add_link_options(${VANTARO_SANITIZER_FLAGS})
+
+# The address tree also builds the fuzzers (tests/fuzz). libFuzzer steers by the coverage of the code it
+# reaches, the framework's parsers included, so every file carries its counters; only the fuzzers themselves
+# link libFuzzer's driver, and in the test binaries the counters go unread.
+if(VANTARO_SANITIZE STREQUAL "address")
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
