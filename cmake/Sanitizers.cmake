@@ -30,3 +30,15 @@ add_link_options(${VANTARO_SANITIZER_FLAGS})
 if(VANTARO_SANITIZE STREQUAL "address")
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# The framework links plug-in modules with --no-undefined on Linux, but a sanitized module takes the sanitizer
+# runtime from the process that loads it (a test, a host built with the same sanitizer): its calls into the
+# runtime are resolved only then. Deferred to the end of the configuration, when the module targets exist.
+function(_vantaro_take_sanitizer_runtime_from_host)
+    foreach(module Vantaro_VST3 Vantaro_LV2)
+        if(TARGET ${module})
+            target_link_options(${module} PRIVATE -Wl,-z,undefs)
+        endif()
+    endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _vantaro_take_sanitizer_runtime_from_host)

@@ -22,7 +22,9 @@ run_one() {
     local corpus="$1"
     local binary="$tree/vantaro_fuzz_${corpus//-/_}"
     mkdir -p "$tree/found/$corpus"
+    # Fork mode: a finding is kept as an artefact and the run goes on for its whole time.
     VANTARO_TEST_TEMP_ROOT="$tree/tmp" "$binary" -timeout=1 -rss_limit_mb=2048 -max_len=20000 -print_final_stats=1 \
+        -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
         -max_total_time="$seconds" -artifact_prefix="$tree/artefacts/$corpus-" \
         "$tree/found/$corpus" "$root/tests/fuzz/corpus/$corpus" > "$runs/$corpus.log" 2>&1
     echo "$?" > "$runs/$corpus.status"
@@ -46,9 +48,9 @@ failed=0
 printf '%-14s %12s %8s %8s %8s %10s  %s\n' fuzzer executions cov ft exec/s slowest artefacts
 for corpus in "${targets[@]}"; do
     log="$runs/$corpus.log"
-    execs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | grep -oE '[0-9]+$' || true)
-    rate=$(grep -oE 'stat::average_exec_per_sec: [0-9]+' "$log" | grep -oE '[0-9]+$' || true)
     last=$(grep -E '^#[0-9]+' "$log" | grep -E 'cov: ' | tail -1)
+    execs=$(grep -oE '^#[0-9]+' <<< "$last" | tr -d '#' || true)
+    rate=$(grep -oE 'exec/s: [0-9]+' <<< "$last" | grep -oE '[0-9]+' || true)
     cov=$(grep -oE 'cov: [0-9]+' <<< "$last" | grep -oE '[0-9]+' || true)
     ft=$(grep -oE 'ft: [0-9]+' <<< "$last" | grep -oE '[0-9]+' || true)
     slowest=$(grep -oE 'slowest input [0-9.]+ ms' "$log" | grep -oE '[0-9.]+ ms' || true)

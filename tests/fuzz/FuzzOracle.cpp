@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace FuzzOracle
 {
@@ -41,6 +42,12 @@ namespace FuzzOracle
         }
     }
 
+    bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    {
+        // Not the framework's operator==, which hands memcmp a null pointer for two empty blocks.
+        return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+    }
+
     void expect (bool holds, const char* what)
     {
         if (holds)
@@ -49,6 +56,23 @@ namespace FuzzOracle
         std::fprintf (stderr, "\n==fuzz oracle== %s\n", what);
         std::fflush (stderr);
         std::abort();
+    }
+
+    void expectSameState (const juce::MemoryBlock& actual, const juce::MemoryBlock& expected, const char* what)
+    {
+        if (sameBytes (actual, expected))
+            return;
+
+        // Where the two chunks part, to tell which value did not survive.
+        const auto a = actual.toString(), e = expected.toString();
+        int at = 0;
+
+        while (at < a.length() && at < e.length() && a[at] == e[at])
+            ++at;
+
+        std::fprintf (stderr, "\nexpected ...%s...\nactual   ...%s...\n", e.substring (at - 80, at + 80).toRawUTF8(),
+                      a.substring (at - 80, at + 80).toRawUTF8());
+        expect (false, what);
     }
 
     juce::MemoryBlock saveState (juce::AudioProcessor& processor)
@@ -102,11 +126,11 @@ namespace FuzzOracle
     {
         const auto saved = saveState (processor);
         processor.setStateInformation (saved.getData(), (int) saved.getSize());
-        expect (saveState (processor) == saved, "a saved state, restored, saves differently");
+        expectSameState (saveState (processor), saved, "a saved state, restored, saves differently");
 
         const auto elsewhere = FuzzHarness::get().createProcessor();
         elsewhere->setStateInformation (saved.getData(), (int) saved.getSize());
-        expect (saveState (*elsewhere) == saved, "a saved state restored over a different one saves differently");
+        expectSameState (saveState (*elsewhere), saved, "a saved state restored over a different one saves differently");
     }
 
     FolderContent readFolder (const juce::File& folder)
@@ -134,7 +158,7 @@ namespace FuzzOracle
         {
             const auto found = after.find (name);
             expect (found != after.end(), "reading removed a file from the preset folder");
-            expect (found->second == data, "reading altered a file in the preset folder");
+            expect (sameBytes (found->second, data), "reading altered a file in the preset folder");
         }
 
         expect (after.size() == before.size(), "reading left a new file in the preset folder");

@@ -10,6 +10,11 @@ namespace FuzzOracle
 {
     void expect (bool holds, const char* what);
 
+    bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b);
+
+    // Equal chunks; when they differ, prints where before failing.
+    void expectSameState (const juce::MemoryBlock& actual, const juce::MemoryBlock& expected, const char* what);
+
     juce::MemoryBlock saveState (juce::AudioProcessor& processor);
 
     // Every parameter holds a finite value, within 0..1 as the host reads it and within its range as stored.

@@ -36,16 +36,17 @@ namespace
                             "a preset load changed the window's scale");
         FuzzOracle::expect (processor.clearRequested.load(), "a preset load did not ask for the memory to be cleared");
 
-        const auto loaded = FuzzOracle::saveState (processor);
+        // What a preset holds (the state without the view and bookkeeping properties) survives saving it as a
+        // preset and loading that.
+        const auto held = library.createPresetState();
         const auto resaved = harness.getScratchFolder().getChildFile ("Resaved.vantaro");
-        FuzzOracle::expect (PresetManager::writePresetFile (resaved, library.createPresetState(), false),
-                            "a loaded preset cannot be saved as one");
+        FuzzOracle::expect (PresetManager::writePresetFile (resaved, held, false), "a loaded preset cannot be saved as one");
 
         bool isBase = true;
         const auto tree = PresetManager::readPresetFile (resaved, isBase);
         FuzzOracle::expect (tree.isValid() && ! isBase, "a preset just written does not read back");
         processor.applyState (tree, true);
-        FuzzOracle::expect (FuzzOracle::saveState (processor) == loaded, "a loaded preset, saved and loaded again, differs");
+        FuzzOracle::expect (library.createPresetState().toXmlString() == held.toXmlString(), "a loaded preset, saved and loaded again, differs");
 
         FuzzOracle::expectStateRestoresAsItself (processor);
     }
@@ -78,8 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (index < 0)
     {
         expectLibraryShowsOnlyTheBasePreset (*processor);
-        FuzzOracle::expect (FuzzOracle::saveState (*processor) == harness.getBaselineState(),
-                            "a refused preset file changed the state");
+        FuzzOracle::expectSameState (FuzzOracle::saveState (*processor), harness.getBaselineState(), "a refused preset file changed the state");
     }
     else
     {

@@ -46,6 +46,7 @@ namespace
         out.writeInt (0x21324356);
         out.writeInt (declaredLength);
         out.write (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+        out.flush();
         return chunk;
     }
 
@@ -124,8 +125,16 @@ namespace
         folder.deleteRecursively();
         folder.createDirectory();
 
+        // replaceWithData deletes the file when given nothing, and an empty file is a seed too.
         for (const auto& seed : seeds)
-            folder.getChildFile (seed.name).replaceWithData (seed.data.getData(), seed.data.getSize());
+        {
+            const auto file = folder.getChildFile (seed.name);
+
+            if (seed.data.isEmpty())
+                file.create();
+            else
+                file.replaceWithData (seed.data.getData(), seed.data.getSize());
+        }
 
         std::printf ("%s: %d seeds\n", folder.getFullPathName().toRawUTF8(), (int) seeds.size());
     }
@@ -181,6 +190,7 @@ int main (int argc, char** argv)
         { "version-text", fullText.replace ("stateVersion=\"1\"", "stateVersion=\"new\"") },
         { "entries-only", "<PARAMETERS><PARAM id=\"size\" value=\"5\"/><PARAM id=\"size\" value=\"900\"/><NOTPARAM id=\"regen\" value=\"1\"/></PARAMETERS>" },
         { "empty-root", "<PARAMETERS/>" },
+        { "repeated-attribute", "<PARAMETERS><PARAM id=\"size\" value=\"30\" value=\"900\"/><PARAM id=\"regen\" value=\"0.5\" base64:value=\"AAAA\"/></PARAMETERS>" },
         { "deep-at-limit", "<PARAMETERS>" + nested (31) + "</PARAMETERS>" },
         { "deep-beyond-limit", "<PARAMETERS>" + nested (40) + "</PARAMETERS>" },
         { "doctype", doctype + "<PARAMETERS>&e;</PARAMETERS>" },

@@ -4,7 +4,6 @@
 #include "editor/UiScale.h"
 #include "presets/GlobalSettings.h"
 #include "presets/PresetFileFormat.h"
-#include "presets/XmlInputLimits.h"
 #include "tests/fuzz/FuzzHarness.h"
 #include "tests/fuzz/FuzzOracle.h"
 
@@ -49,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     // A file the reader refuses reads as the defaults and is never saved over, not even by the settings page.
     // Any other content is the framework's to interpret; the checks around it hold for every reading.
-    if (XmlInputLimits::isHostileFile (file))
+    if (isRefusedSettingsFile (file))
     {
         FuzzOracle::expect (sameReading (windowSize, GlobalSettingsDefaults::windowSizePercent)
                                 && stfuOnLoad == GlobalSettingsDefaults::stfuOnLoad,

@@ -12,7 +12,7 @@ namespace
 {
     // setStateInformation answers nothing, so whether a chunk was taken is read from the chunk itself, by the
     // rules the processor states: the framework's binary wrapper must decode it, its text must stay within the
-    // limits all untrusted XML is held to, and its root must be the state tree's tag in any case. The limits
+    // limits all untrusted XML is held to and be UTF-8, and its root must be the state tree's tag in any case. The limits
     // are checked first because the framework's parser must never see text beyond them.
     bool holdsAState (const void* data, int size)
     {
@@ -28,7 +28,9 @@ namespace
 
         const auto textLength = (size_t) juce::jmin (size - 8, declaredLength);
 
-        if (! XmlInputLimits::isAcceptable (static_cast<const char*> (data) + 8, textLength))
+        const auto* text = static_cast<const char*> (data) + 8;
+
+        if (! XmlInputLimits::isAcceptable (text, textLength) || ! XmlInputLimits::isValidUtf8 (text, textLength))
             return false;
 
         const auto xml = juce::AudioProcessor::getXmlFromBinary (data, size);
@@ -52,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto folderBefore = FuzzOracle::readFolder (harness.getPresetFolder());
 
     auto processor = harness.createProcessor();
-    FuzzOracle::expect (FuzzOracle::saveState (*processor) == harness.getBaselineState(),
+    FuzzOracle::expect (FuzzOracle::sameBytes (FuzzOracle::saveState (*processor), harness.getBaselineState()),
                         "a fresh processor does not hold the baseline state");
 
     processor->setStateInformation (data, (int) size);
@@ -60,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (holdsAState (data, (int) size))
         FuzzOracle::expectStateRestoresAsItself (*processor);
     else
-        FuzzOracle::expect (FuzzOracle::saveState (*processor) == harness.getBaselineState(),
-                            "a rejected chunk changed the state");
+        FuzzOracle::expectSameState (FuzzOracle::saveState (*processor), harness.getBaselineState(), "a rejected chunk changed the state");
 
     FuzzOracle::expectEveryParameterFinite (*processor);
     FuzzOracle::expectAudioFiniteAndBounded (*processor);
