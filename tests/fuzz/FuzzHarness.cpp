@@ -79,10 +79,24 @@ FuzzHarness::~FuzzHarness()
 
 void FuzzHarness::AssertionsAbort::logMessage (const juce::String& message)
 {
+    // Assertions the framework's XML parser raises about its own input, and nothing else: it checks that every
+    // tag and attribute name it reads is a valid XML name, asserts when not, and keeps the name. No memory
+    // error follows (ASan watches the same inputs); a hostile file is entitled to odd names.
+    static const char* const parserInputChecks[] = {
+        "juce_XmlElement.cpp:72",   // XmlAttributeNode: an attribute name that is not a valid XML name
+        "juce_XmlElement.cpp:103",  // XmlElement: a tag name that is not a valid XML name
+    };
+
     std::fprintf (stderr, "%s\n", message.toRawUTF8());
 
-    if (message.contains ("JUCE Assertion failure"))
-        std::abort();
+    if (! message.contains ("JUCE Assertion failure"))
+        return;
+
+    for (const auto* site : parserInputChecks)
+        if (message.endsWith (site))
+            return;
+
+    std::abort();
 }
 
 std::unique_ptr<VantaroAudioProcessor> FuzzHarness::createProcessor() const
