@@ -2,12 +2,28 @@
 
 namespace
 {
-    void removeTextElements (juce::XmlElement& xml)
+    // Text, and elements and attributes whose names are no XML names: the framework's parser takes such names
+    // (asserting), and the next save would write them into the host's project as XML no parser should accept.
+    void removeWhatNoStateHolds (juce::XmlElement& xml)
     {
         xml.deleteAllTextElements();
 
+        for (int i = xml.getNumAttributes(); --i >= 0;)
+            if (! juce::XmlElement::isValidXmlName (xml.getAttributeName (i)))
+                xml.removeAttribute (xml.getAttributeName (i));
+
+        juce::Array<juce::XmlElement*> misnamed;
+
         for (auto* child : xml.getChildIterator())
-            removeTextElements (*child);
+        {
+            if (juce::XmlElement::isValidXmlName (child->getTagName()))
+                removeWhatNoStateHolds (*child);
+            else
+                misnamed.add (child);
+        }
+
+        for (auto* child : misnamed)
+            xml.removeChildElement (child, true);
     }
 
     // The framework keeps every attribute of an element as a property, repeated names included ("value" twice,
@@ -44,7 +60,7 @@ namespace
 
 juce::ValueTree stateFromXml (juce::XmlElement& xml)
 {
-    removeTextElements (xml);
+    removeWhatNoStateHolds (xml);
     auto state = juce::ValueTree::fromXml (xml);
     keepFirstOfEachProperty (state);
     return state;

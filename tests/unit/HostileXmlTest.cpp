@@ -140,7 +140,7 @@ TEST (HostileXml, TextThatIsNotUtf8IsRefusedBeforeTheFrameworkDecodesIt)
     ScopedPresetFolder presetFolder;
     const std::string state = "<PARAMETERS stateVersion=\"1\"><PARAM id=\"size\" value=\"5\"/></PARAMETERS>";
     const std::string cutShortEnd = "\xf0\x9f";
-    const std::string utf16State ("\xff\xfe<\0P\0A\0R\0A\0M\0E\0T\0E\0R\0S\0/\0>\0", 30);
+    const std::string utf16State ("\xff\xfe<\0P\0A\0R\0A\0M\0E\0T\0E\0R\0S\0/\0>\0", 28);
 
     // A chunk: refused, whatever mark it starts with, since the wrapper reads every chunk as UTF-8.
     VantaroAudioProcessor processor;
@@ -214,4 +214,31 @@ TEST (HostileXml, OfARepeatedAttributeTheFirstCountsAndTheStateSavesAsItself)
     processor.setStateInformation (saved.getData(), (int) saved.getSize());
     processor.getStateInformation (savedAgain);
     EXPECT_EQ (saved.toBase64Encoding(), savedAgain.toBase64Encoding());
+}
+
+// The framework's parser takes names that are no XML names; saved again, they would put XML no parser should
+// accept into the host's project. Such elements and attributes are dropped on the way in.
+TEST (HostileXml, NamesThatAreNoXmlNamesAreDroppedAndNeverSaved)
+{
+    const juce::String text = "<PARAMETERS 1bad=\"x\"><PARAM id=\"size\" value=\"30\" -x=\"1\"/><9NODE a=\"1\"/></PARAMETERS>";
+    juce::MemoryOutputStream chunk;
+    chunk.writeInt (0x21324356);
+    chunk.writeInt ((int) text.getNumBytesAsUTF8());
+    chunk << text;
+
+    // The parser's own assertions about the names it reads are the framework's, raised before anything of ours:
+    // they are not counted while it reads. Saving is, and would assert on any such name still in the state.
+    VantaroAudioProcessor processor;
+    auto* const testLogger = juce::Logger::getCurrentLogger();
+    juce::Logger::setCurrentLogger (nullptr);
+    processor.setStateInformation (chunk.getData(), (int) chunk.getDataSize());
+    juce::Logger::setCurrentLogger (testLogger);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("size")->load(), 30.0f);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_FALSE (xml->hasAttribute ("1bad"));
+    EXPECT_EQ (xml->getChildByName ("9NODE"), nullptr);
 }
