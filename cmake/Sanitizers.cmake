@@ -23,3 +23,22 @@ endif()
 
 add_compile_options(${VANTARO_SANITIZER_FLAGS} -fno-omit-frame-pointer)
 add_link_options(${VANTARO_SANITIZER_FLAGS})
+
+# The address tree also builds the fuzzers (tests/fuzz). libFuzzer steers by the coverage of the code it
+# reaches, the framework's parsers included, so every file carries its counters; only the fuzzers themselves
+# link libFuzzer's driver, and in the test binaries the counters go unread.
+if(VANTARO_SANITIZE STREQUAL "address")
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# The framework links plug-in modules with --no-undefined on Linux, but a sanitized module takes the sanitizer
+# runtime from the process that loads it (a test, a host built with the same sanitizer): its calls into the
+# runtime are resolved only then. Deferred to the end of the configuration, when the module targets exist.
+function(_vantaro_take_sanitizer_runtime_from_host)
+    foreach(module Vantaro_VST3 Vantaro_LV2)
+        if(TARGET ${module})
+            target_link_options(${module} PRIVATE -Wl,-z,undefs)
+        endif()
+    endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _vantaro_take_sanitizer_runtime_from_host)

@@ -23,12 +23,33 @@ namespace
         options.processLock = nullptr;
         return options;
     }
+
+    // Besides the XML we write, the framework reads two binary forms of the file: "PROP" with name/value
+    // strings, and "CPRP" with the same gzip-compressed. The compressed form expands without bound (a
+    // megabyte on disk can become a gigabyte in memory) and neither is held to the limits the text is, so a
+    // file in either form is refused like one too large to read.
+    bool isInABinaryForm (const juce::File& file)
+    {
+        juce::FileInputStream in (file);
+
+        if (! in.openedOk() || in.getTotalLength() < 4)
+            return false;
+
+        const auto magic = in.readInt();
+        return magic == (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P')
+            || magic == (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P');
+    }
 }
 
 juce::File getSettingsFolder()
 {
     const auto overridden = StorageLocations::getPresetDirOverride();
     return overridden != juce::File() ? overridden : StorageLocations::getVendorProductFolder();
+}
+
+bool isRefusedSettingsFile (const juce::File& file)
+{
+    return XmlInputLimits::isHostileFile (file) || isInABinaryForm (file);
 }
 
 juce::File getGlobalSettingsFile()
@@ -40,10 +61,10 @@ std::unique_ptr<juce::PropertiesFile> openGlobalSettings()
 {
     const auto file = getGlobalSettingsFile();
 
-    // The framework parses the file as soon as it is opened. One it could not parse safely (too large, too
-    // deeply nested) reads as missing, and is never saved over: an object with no file and saving switched
-    // off stands in for it, so every key reads its default and every write fails, leaving the file alone.
-    if (XmlInputLimits::isHostileFile (file))
+    // The framework parses the file as soon as it is opened. One it could not parse safely reads as missing,
+    // and is never saved over: an object with no file and saving switched off stands in for it, so every key
+    // reads its default and every write fails, leaving the file alone.
+    if (isRefusedSettingsFile (file))
     {
         auto options = settingsOptions();
         options.doNotSave = true;

@@ -24,6 +24,10 @@ juce::File getSettingsFolder();
 // <settings folder>/Vantaro.settings.
 juce::File getGlobalSettingsFile();
 
+// Whether the file exists and is neither read nor ever saved over: too large or too deeply nested to parse
+// safely, holding a document type, or in one of the framework's binary forms, which we never write.
+bool isRefusedSettingsFile (const juce::File& file);
+
 // Creates the settings folder if needed and opens the file, reading it at once if it exists.
 std::unique_ptr<juce::PropertiesFile> openGlobalSettings();
 

@@ -4,6 +4,7 @@
 
 #include "presets/AtomicFileWrite.h"
 #include "presets/PresetFileFormat.h"
+#include "presets/StateFromXml.h"
 #include "presets/StorageLocations.h"
 #include "presets/XmlInputLimits.h"
 #include "processor/BookkeepingProperties.h"
@@ -21,9 +22,9 @@ namespace
         return a.name.compareIgnoreCase (b.name) < 0;
     }
 
-    const juce::XmlElement* firstChildElement (const juce::XmlElement& xml)
+    juce::XmlElement* firstChildElement (juce::XmlElement& xml)
     {
-        for (const auto* child : xml.getChildIterator())
+        for (auto* child : xml.getChildIterator())
             if (! child->isTextElement())
                 return child;
 
@@ -102,12 +103,12 @@ juce::ValueTree PresetManager::readPresetFile (const juce::File& file, bool& isB
 
     // Only a state tree is taken: any other element would become the plug-in's whole state, and a project
     // saved with it could never be restored.
-    const auto* stateXml = firstChildElement (*xml);
+    auto* stateXml = firstChildElement (*xml);
 
     if (stateXml == nullptr || ! stateXml->getTagName().equalsIgnoreCase (StateIds::parameters.toString()))
         return {};
 
-    return juce::ValueTree::fromXml (*stateXml);
+    return stateFromXml (*stateXml);
 }
 
 bool PresetManager::writePresetFile (const juce::File& file, const juce::ValueTree& state, bool isBase)

@@ -129,9 +129,20 @@ namespace XmlInputLimits
         return shape;
     }
 
+    bool isValidUtf8 (const char* text, size_t numBytes) noexcept
+    {
+        return text != nullptr && numBytes <= maxBytes && juce::CharPointer_UTF8::isValidString (text, (int) numBytes);
+    }
+
     bool isAcceptable (const char* text, size_t numBytes) noexcept
     {
         if (text == nullptr || numBytes > maxBytes)
+            return false;
+
+        const auto isUtf16 = numBytes >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (text)
+                                                || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (text));
+
+        if (! isUtf16 && ! isValidUtf8 (text, numBytes))
             return false;
 
         const auto shape = scan (text, numBytes);

@@ -27,7 +27,12 @@ namespace XmlInputLimits
     // stops early once the depth passes stopAboveDepth.
     Shape scan (const char* text, size_t numBytes, int stopAboveDepth = maxDepth) noexcept;
 
-    // Whether text may be handed to the framework's parser: within maxBytes and maxDepth, no document type.
+    // Whether text is well-formed UTF-8 up to its end or its first zero byte. The framework decodes UTF-8
+    // without checking where a sequence ends: a sequence cut short at the end of the text is read past it.
+    bool isValidUtf8 (const char* text, size_t numBytes) noexcept;
+
+    // Whether text may be handed to the framework's parser: within maxBytes and maxDepth, no document type,
+    // and either UTF-16 behind its byte order mark or valid UTF-8, the two ways the parser reads a file.
     bool isAcceptable (const char* text, size_t numBytes) noexcept;
 
     // Parses text that isAcceptable, else returns nullptr without parsing.

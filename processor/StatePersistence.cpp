@@ -1,4 +1,5 @@
 #include "presets/GlobalSettings.h"
+#include "presets/StateFromXml.h"
 #include "presets/XmlInputLimits.h"
 #include "processor/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
@@ -104,8 +105,10 @@ namespace
         if (declaredLength <= 0)
             return true;
 
+        // The wrapper reads the text as UTF-8 whatever it starts with, so a byte order mark earns it nothing.
         const auto textLength = (size_t) juce::jmin (sizeInBytes - 8, declaredLength);
-        return XmlInputLimits::isAcceptable (static_cast<const char*> (data) + 8, textLength);
+        const auto* text = static_cast<const char*> (data) + 8;
+        return XmlInputLimits::isAcceptable (text, textLength) && XmlInputLimits::isValidUtf8 (text, textLength);
     }
 }
 
@@ -126,8 +129,8 @@ void VantaroAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 void VantaroAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // getXmlFromBinary rejects chunks of 8 bytes or less, a wrong magic number, a zero or negative length and
-    // text that is not well-formed XML; text too large or too deeply nested for its parser is refused before
-    // it gets there. Any rejected chunk leaves the state exactly as it was.
+    // text that is not well-formed XML; text too large or too deeply nested for its parser, or not UTF-8, is
+    // refused before it gets there. Any rejected chunk leaves the state exactly as it was.
     if (! chunkTextIsAcceptable (data, sizeInBytes))
         return;
 
@@ -138,7 +141,7 @@ void VantaroAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (StateIds::parameters.toString()))
         return;
 
-    applyState (juce::ValueTree::fromXml (*xml), false);
+    applyState (stateFromXml (*xml), false);
 
     // The project names its preset; the library follows without rewriting that name, so a project whose
     // preset is gone keeps the name while the library shows its first entry.

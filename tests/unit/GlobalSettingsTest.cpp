@@ -71,6 +71,52 @@ TEST_F (GlobalSettings, WritingLandsBesideThePresetsAndKeepsOtherKeys)
     EXPECT_EQ (presetFolder.folder().findChildFiles (juce::File::findFiles, false).size(), 1);
 }
 
+TEST_F (GlobalSettings, TheFrameworksBinaryFormsReadAsMissingAndAreLeftAlone)
+{
+    // The framework reads two binary forms besides the XML we write: "PROP" with name/value string pairs, and
+    // "CPRP" with the same gzip-compressed, which expands without bound (the last case: 16 kB on disk, 16 MB
+    // read). Both would hand back the 150 stored in them.
+    const auto binaryFile = [] (bool compressed, const juce::String& value)
+    {
+        juce::MemoryBlock pairs;
+        {
+            juce::MemoryOutputStream out (pairs, false);
+            out.writeInt (1);
+            out.writeString (SettingsKeys::windowSizeGlobal);
+            out.writeString (value);
+        }
+
+        juce::MemoryOutputStream file;
+        file.writeInt ((int) juce::ByteOrder::makeInt (compressed ? 'C' : 'P', 'R', compressed ? 'P' : 'O', 'P'));
+
+        if (compressed)
+            juce::GZIPCompressorOutputStream (file, 9).write (pairs.getData(), pairs.getSize());
+        else
+            file.write (pairs.getData(), pairs.getSize());
+
+        return file.getMemoryBlock();
+    };
+
+    const struct { const char* form; juce::MemoryBlock content; } cases[] = {
+        { "plain", binaryFile (false, "150") },
+        { "compressed", binaryFile (true, "150") },
+        { "compressed, expanding past the size limit", binaryFile (true, "150" + juce::String::repeatedString (" ", 16 << 20)) },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (settingsFile().replaceWithData (c.content.getData(), c.content.getSize()));
+
+        EXPECT_DOUBLE_EQ (readWindowSizeGlobal(), GlobalSettingsDefaults::windowSizePercent) << c.form;
+        EXPECT_EQ (readStfuOnLoadGlobal(), GlobalSettingsDefaults::stfuOnLoad) << c.form;
+        EXPECT_FALSE (writeGlobalSettings (150.0, false)) << c.form;
+
+        juce::MemoryBlock after;
+        settingsFile().loadFileAsData (after);
+        EXPECT_TRUE (after == c.content) << c.form << ": the file was changed";
+    }
+}
+
 TEST_F (GlobalSettings, FirstWriteCreatesTheFileInTheFolderTheVariableNames)
 {
     const auto nested = presetFolder.folder().getChildFile ("not/yet/there");

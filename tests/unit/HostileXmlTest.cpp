@@ -119,3 +119,126 @@ TEST (HostileXml, AHostileSettingsFileReadsAsMissingAndIsLeftAlone)
 
     EXPECT_TRUE (file.loadFileAsString() == written); // unchanged (and too long to print)
 }
+
+// The framework decodes UTF-8 without checking where a sequence ends: text whose last sequence is cut short is
+// read past its end. Such text is refused wherever it comes from, before the framework decodes it.
+TEST (HostileXml, TextThatIsNotUtf8IsRefusedBeforeTheFrameworkDecodesIt)
+{
+    const struct { const char* text; bool acceptable; } cases[] = {
+        { "<A>\xc3\xa9</A>", true },        // "é", whole
+        { "<A/>\xf0\x9f", false },          // a four-byte sequence cut short at the end
+        { "<A>\x80</A>", false },           // a continuation byte with nothing to continue
+        { "\xff\xfe<\0A\0/\0>\0", true },   // UTF-16 behind its byte order mark, as files may be
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto length = c.text[0] == '\xff' ? (size_t) 10 : std::strlen (c.text);
+        EXPECT_EQ (XmlInputLimits::isAcceptable (c.text, length), c.acceptable) << juce::String::toHexString (c.text, (int) length);
+    }
+
+    ScopedPresetFolder presetFolder;
+    const std::string state = "<PARAMETERS stateVersion=\"1\"><PARAM id=\"size\" value=\"5\"/></PARAMETERS>";
+    const std::string cutShortEnd = "\xf0\x9f";
+    const std::string utf16State ("\xff\xfe<\0P\0A\0R\0A\0M\0E\0T\0E\0R\0S\0/\0>\0", 28);
+
+    // A chunk: refused, whatever mark it starts with, since the wrapper reads every chunk as UTF-8.
+    VantaroAudioProcessor processor;
+    const auto before = processor.apvts.copyState().toXmlString();
+
+    for (const auto& text : { state + cutShortEnd, utf16State })
+    {
+        juce::MemoryOutputStream chunk;
+        chunk.writeInt (0x21324356);
+        chunk.writeInt ((int) text.size());
+        chunk.write (text.data(), text.size());
+        processor.setStateInformation (chunk.getData(), (int) chunk.getDataSize());
+        EXPECT_EQ (processor.apvts.copyState().toXmlString(), before);
+    }
+
+    // A preset file: not listed.
+    const auto preset = "<VANTARO_PRESET base=\"0\">" + state + "</VANTARO_PRESET>" + cutShortEnd;
+    ASSERT_TRUE (presetFolder.folder().getChildFile ("Cut.vantaro").replaceWithData (preset.data(), preset.size()));
+    EXPECT_EQ (VantaroAudioProcessor().presetManager.indexOf ("Cut"), -1);
+
+    // The settings file: read as missing and left alone.
+    const auto settings = "<PROPERTIES><VALUE name=\"" + std::string (SettingsKeys::windowSizeGlobal) + "\" val=\"150\"/></PROPERTIES>"
+                        + cutShortEnd;
+    ASSERT_TRUE (getGlobalSettingsFile().replaceWithData (settings.data(), settings.size()));
+    EXPECT_DOUBLE_EQ (readWindowSizeGlobal(), GlobalSettingsDefaults::windowSizePercent);
+    EXPECT_FALSE (writeGlobalSettings (150.0, false));
+}
+
+// A state tree holds no text, and the framework's conversion asserts on any: text in a chunk or a preset file is
+// dropped, and the rest of the state is taken as usual.
+TEST (HostileXml, TextInsideAStateIsDroppedAndTheRestTaken)
+{
+    ScopedPresetFolder presetFolder;
+    const juce::String state = "<PARAMETERS>loose text<![CDATA[<PARAM id=\"size\" value=\"900\"/>]]>"
+                               "<PARAM id=\"size\" value=\"30\">inner</PARAM></PARAMETERS>";
+
+    VantaroAudioProcessor restored;
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (state), chunk);
+    restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_FLOAT_EQ (restored.apvts.getRawParameterValue ("size")->load(), 30.0f);
+
+    ASSERT_TRUE (presetFolder.folder().getChildFile ("Texty.vantaro").replaceWithText ("<VANTARO_PRESET base=\"0\">" + state + "</VANTARO_PRESET>"));
+    VantaroAudioProcessor loaded;
+    const auto index = loaded.presetManager.indexOf ("Texty");
+    ASSERT_GE (index, 0);
+    loaded.presetManager.loadPreset (index);
+    EXPECT_FLOAT_EQ (loaded.apvts.getRawParameterValue ("size")->load(), 30.0f);
+}
+
+// An element may repeat an attribute. The framework keeps both as properties of one name, the parameter then
+// takes one and the next save writes the other: the first is the one that counts, and the state saves as itself.
+TEST (HostileXml, OfARepeatedAttributeTheFirstCountsAndTheStateSavesAsItself)
+{
+    const auto chunkOf = [] (const juce::String& text)
+    {
+        juce::MemoryOutputStream chunk;
+        chunk.writeInt (0x21324356);
+        chunk.writeInt ((int) text.getNumBytesAsUTF8());
+        chunk << text;
+        return chunk.getMemoryBlock();
+    };
+
+    VantaroAudioProcessor processor;
+    const auto restored = chunkOf ("<PARAMETERS><PARAM id=\"size\" value=\"30\" value=\"900\"/></PARAMETERS>");
+    processor.setStateInformation (restored.getData(), (int) restored.getSize());
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("size")->load(), 30.0f);
+
+    juce::MemoryBlock saved, savedAgain;
+    processor.getStateInformation (saved);
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    processor.getStateInformation (savedAgain);
+    EXPECT_EQ (saved.toBase64Encoding(), savedAgain.toBase64Encoding());
+}
+
+// The framework's parser takes names that are no XML names; saved again, they would put XML no parser should
+// accept into the host's project. Such elements and attributes are dropped on the way in.
+TEST (HostileXml, NamesThatAreNoXmlNamesAreDroppedAndNeverSaved)
+{
+    const juce::String text = "<PARAMETERS 1bad=\"x\"><PARAM id=\"size\" value=\"30\" -x=\"1\"/><9NODE a=\"1\"/></PARAMETERS>";
+    juce::MemoryOutputStream chunk;
+    chunk.writeInt (0x21324356);
+    chunk.writeInt ((int) text.getNumBytesAsUTF8());
+    chunk << text;
+
+    // The parser's own assertions about the names it reads are the framework's, raised before anything of ours:
+    // they are not counted while it reads. Saving is, and would assert on any such name still in the state.
+    VantaroAudioProcessor processor;
+    auto* const testLogger = juce::Logger::getCurrentLogger();
+    juce::Logger::setCurrentLogger (nullptr);
+    processor.setStateInformation (chunk.getData(), (int) chunk.getDataSize());
+    juce::Logger::setCurrentLogger (testLogger);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("size")->load(), 30.0f);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_FALSE (xml->hasAttribute ("1bad"));
+    EXPECT_EQ (xml->getChildByName ("9NODE"), nullptr);
+}

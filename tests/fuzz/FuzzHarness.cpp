@@ -1,0 +1,141 @@
+#include "tests/fuzz/FuzzHarness.h"
+
+#include "presets/GlobalSettings.h"
+#include "presets/StorageLocations.h"
+#include "processor/StateIds.h"
+#include "tests/support/ProcessorTestAccess.h"
+#include "tests/support/StateContent.h"
+#include "tests/support/TemporaryPresetFolder.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+    std::unique_ptr<FuzzHarness> harness;
+
+    void tearDownHarness()
+    {
+        harness.reset();
+    }
+
+    // A state far from the defaults in every value, with every assignment and random step written, the window
+    // at 150 % and the base preset selected.
+    juce::MemoryBlock makeBaselineState()
+    {
+        VantaroAudioProcessor processor;
+        setEveryParameterAwayFromDefault (processor);
+        writeEveryAssignment (processor.apvts.state);
+        writeEveryRandomStep (processor.apvts.state);
+        processor.apvts.state.setProperty (StateIds::uiScalePercent, 150.0, nullptr);
+        processor.presetManager.setCurrentPreset (0);
+
+        juce::MemoryBlock chunk;
+        processor.getStateInformation (chunk);
+        return chunk;
+    }
+}
+
+void FuzzHarness::initialise (const char* fuzzerName)
+{
+    harness.reset (new FuzzHarness (fuzzerName));
+    std::atexit (tearDownHarness);
+}
+
+FuzzHarness& FuzzHarness::get()
+{
+    return *harness;
+}
+
+FuzzHarness::FuzzHarness (const char* fuzzerName)
+    : name (fuzzerName),
+      framework (std::make_unique<juce::ScopedJuceInitialiser_GUI>()),
+      root (createFreshTestFolder (name + "-")),
+      presetFolder (root.getChildFile ("presets")),
+      scratchFolder (root.getChildFile ("scratch"))
+{
+    juce::Logger::setCurrentLogger (&assertionsAbort);
+    presetFolder.createDirectory();
+    scratchFolder.createDirectory();
+    setTestEnvironmentVariable (StorageLocations::presetDirVariable, presetFolder.getFullPathName());
+
+    // The plug-in writes both files itself: the first processor writes the base preset, the settings page's
+    // save writes the settings (memory cleared on every preset load, as a new user has it).
+    baselineState = makeBaselineState();
+    writeGlobalSettings (GlobalSettingsDefaults::windowSizePercent, true);
+
+    for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false))
+        file.loadFileAsData (originalFiles[file.getFileName()]);
+}
+
+FuzzHarness::~FuzzHarness()
+{
+    if (slowestInputMs > 0.0)
+        std::fprintf (stderr, "%s: slowest input %.1f ms\n", name.toRawUTF8(), slowestInputMs);
+
+    root.deleteRecursively();
+    juce::Logger::setCurrentLogger (nullptr);
+}
+
+void FuzzHarness::AssertionsAbort::logMessage (const juce::String& message)
+{
+    // Assertions the framework's XML parser raises about its own input, and nothing else: it checks that every
+    // tag and attribute name it reads is a valid XML name, asserts when not, and keeps the name. No memory
+    // error follows (ASan watches the same inputs); a hostile file is entitled to odd names.
+    static const char* const parserInputChecks[] = {
+        "juce_XmlElement.cpp:72",   // XmlAttributeNode: an attribute name that is not a valid XML name
+        "juce_XmlElement.cpp:103",  // XmlElement: a tag name that is not a valid XML name
+    };
+
+    std::fprintf (stderr, "%s\n", message.toRawUTF8());
+
+    if (! message.contains ("JUCE Assertion failure"))
+        return;
+
+    for (const auto* site : parserInputChecks)
+        if (message.endsWith (site))
+            return;
+
+    std::abort();
+}
+
+std::unique_ptr<VantaroAudioProcessor> FuzzHarness::createProcessor() const
+{
+    auto processor = std::make_unique<VantaroAudioProcessor>();
+    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor->prepareToPlay (sampleRate, blockSize);
+    ProcessorTestAccess::engine (*processor).setRandomSeed (7);
+    processor->setStateInformation (baselineState.getData(), (int) baselineState.getSize());
+    return processor;
+}
+
+const juce::MemoryBlock& FuzzHarness::getOriginalContent (const juce::String& fileName) const
+{
+    static const juce::MemoryBlock none;
+    const auto found = originalFiles.find (fileName);
+    return found != originalFiles.end() ? found->second : none;
+}
+
+bool FuzzHarness::writeExactly (const juce::File& file, const void* data, size_t size)
+{
+    juce::FileOutputStream out (file);
+
+    if (! out.openedOk() || ! out.setPosition (0) || out.truncate().failed())
+        return false;
+
+    out.write (data, size);
+    out.flush();
+    return out.getStatus().wasOk();
+}
+
+FuzzHarness::InputTimer::InputTimer()
+    : start (std::chrono::steady_clock::now())
+{
+}
+
+FuzzHarness::InputTimer::~InputTimer()
+{
+    const auto elapsed = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    auto& slowest = get().slowestInputMs;
+    slowest = juce::jmax (slowest, elapsed);
+}

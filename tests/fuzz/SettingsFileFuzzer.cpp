@@ -1,0 +1,77 @@
+// The per-user settings file, "Vantaro.settings" beside the presets: read by the settings page, the editor's
+// first size and every preset load.
+
+#include "editor/UiScale.h"
+#include "presets/GlobalSettings.h"
+#include "presets/PresetFileFormat.h"
+#include "tests/fuzz/FuzzHarness.h"
+#include "tests/fuzz/FuzzOracle.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+    bool sameReading (double a, double b)
+    {
+        return a == b || (std::isnan (a) && std::isnan (b));
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    FuzzHarness::initialise ("settings-file");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    const FuzzHarness::InputTimer timer;
+    const auto& harness = FuzzHarness::get();
+
+    const auto file = getGlobalSettingsFile();
+    FuzzOracle::expect (FuzzHarness::writeExactly (file, data, size), "the settings file could not be written");
+    const auto folderBefore = FuzzOracle::readFolder (harness.getPresetFolder());
+
+    const auto windowSize = readWindowSizeGlobal();
+    const auto stfuOnLoad = readStfuOnLoadGlobal();
+
+    // The file is opened afresh for every read; nothing may make two reads of the same file disagree.
+    FuzzOracle::expect (sameReading (readWindowSizeGlobal(), windowSize) && readStfuOnLoadGlobal() == stfuOnLoad,
+                        "two reads of the same settings file disagree");
+
+    // Whatever the file holds, the editor opens at a size the user could drag it to.
+    const auto openingPercent = UiScale::sanitisePercent (windowSize);
+    FuzzOracle::expect (openingPercent >= UiScale::minimumPercent && openingPercent <= UiScale::maximumPercent,
+                        "the stored window size opens the editor outside its range");
+
+    // A file the reader refuses reads as the defaults and is never saved over, not even by the settings page.
+    // Any other content is the framework's to interpret; the checks around it hold for every reading.
+    if (isRefusedSettingsFile (file))
+    {
+        FuzzOracle::expect (sameReading (windowSize, GlobalSettingsDefaults::windowSizePercent)
+                                && stfuOnLoad == GlobalSettingsDefaults::stfuOnLoad,
+                            "a refused settings file does not read as the defaults");
+        FuzzOracle::expect (! writeGlobalSettings (150.0, ! stfuOnLoad), "a refused settings file was saved over");
+    }
+
+    // A preset load reads the file again and clears the memory exactly when it says so.
+    auto processor = harness.createProcessor();
+    processor->presetManager.loadPreset (processor->presetManager.indexOf (PresetFileFormat::initPresetName));
+    FuzzOracle::expect (processor->presetManager.getCurrentIndex() == processor->presetManager.indexOf (PresetFileFormat::initPresetName),
+                        "the base preset did not load");
+    FuzzOracle::expect (processor->clearRequested.load() == stfuOnLoad,
+                        "a preset load cleared the memory against the settings file, or kept it against them");
+
+    FuzzOracle::expectEveryParameterFinite (*processor);
+    FuzzOracle::expectAudioFiniteAndBounded (*processor);
+    processor.reset();
+
+    // Reading never alters or removes a file: the settings file stays byte for byte as the user left it.
+    FuzzOracle::expectFolderUnchanged (folderBefore, harness.getPresetFolder());
+
+    const auto& original = harness.getOriginalContent (file.getFileName());
+    FuzzHarness::writeExactly (file, original.getData(), original.getSize());
+    return 0;
+}
