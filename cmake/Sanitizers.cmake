@@ -23,3 +23,23 @@ endif()
 
 add_compile_options(${VANTARO_SANITIZER_FLAGS} -fno-omit-frame-pointer)
 add_link_options(${VANTARO_SANITIZER_FLAGS})
+
+# What the tests of a sanitizer tree run with: ThreadSanitizer stops at its first report, shows both stacks of
+# a lock-order inversion, and skips only the framework's own findings listed (each with its reason) in
+# tests/sanitizers/tsan.supp.
+if(VANTARO_SANITIZE STREQUAL "thread")
+    set(VANTARO_SANITIZER_TEST_ENVIRONMENT
+        "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp")
+endif()
+
+# The framework links plug-in modules with --no-undefined on Linux, but a sanitized module takes the sanitizer
+# runtime from the process that loads it (a test, a host built with the same sanitizer): its calls into the
+# runtime are resolved only then. Deferred to the end of the configuration, when the module targets exist.
+function(_vantaro_take_sanitizer_runtime_from_host)
+    foreach(module Vantaro_VST3 Vantaro_LV2)
+        if(TARGET ${module})
+            target_link_options(${module} PRIVATE -Wl,-z,undefs)
+        endif()
+    endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _vantaro_take_sanitizer_runtime_from_host)

@@ -31,12 +31,25 @@ namespace
     thread_local long freesThisThread = 0;
     thread_local long locksThisThread = 0;
     thread_local long opensThisThread = 0;
+    thread_local WatchedCallHook hookThisThread = nullptr;
 
-    void note (long& counter) noexcept
+    void note (long& counter, WatchedCall kind) noexcept
     {
         if (countingThisThread)
             ++counter;
+
+        if (auto* hook = hookThisThread)
+        {
+            hookThisThread = nullptr;
+            hook (kind);
+            hookThisThread = hook;
+        }
     }
+}
+
+void setWatchedCallHookForThisThread (WatchedCallHook hook) noexcept
+{
+    hookThisThread = hook;
 }
 
 #if VANTARO_INTERPOSE_LIBC
@@ -73,15 +86,15 @@ namespace
 
 extern "C"
 {
-    void* malloc (size_t size)                  { note (allocationsThisThread); return __libc_malloc (size); }
-    void* calloc (size_t count, size_t size)    { note (allocationsThisThread); return __libc_calloc (count, size); }
-    void* realloc (void* p, size_t size)        { note (allocationsThisThread); return __libc_realloc (p, size); }
-    void* memalign (size_t a, size_t size)      { note (allocationsThisThread); return __libc_memalign (a, size); }
-    void* aligned_alloc (size_t a, size_t size) { note (allocationsThisThread); return __libc_memalign (a, size); }
+    void* malloc (size_t size)                  { note (allocationsThisThread, WatchedCall::allocation); return __libc_malloc (size); }
+    void* calloc (size_t count, size_t size)    { note (allocationsThisThread, WatchedCall::allocation); return __libc_calloc (count, size); }
+    void* realloc (void* p, size_t size)        { note (allocationsThisThread, WatchedCall::allocation); return __libc_realloc (p, size); }
+    void* memalign (size_t a, size_t size)      { note (allocationsThisThread, WatchedCall::allocation); return __libc_memalign (a, size); }
+    void* aligned_alloc (size_t a, size_t size) { note (allocationsThisThread, WatchedCall::allocation); return __libc_memalign (a, size); }
 
     int posix_memalign (void** result, size_t a, size_t size)
     {
-        note (allocationsThisThread);
+        note (allocationsThisThread, WatchedCall::allocation);
         *result = __libc_memalign (a, size);
         return *result != nullptr || size == 0 ? 0 : ENOMEM;
     }
@@ -89,13 +102,13 @@ extern "C"
     void free (void* p)
     {
         if (p != nullptr)
-            note (freesThisThread);
+            note (freesThisThread, WatchedCall::free);
 
         __libc_free (p);
     }
 
-    int pthread_mutex_lock (pthread_mutex_t* m)    { note (locksThisThread); return vantaroRealMutexLock (m); }
-    int pthread_mutex_trylock (pthread_mutex_t* m) { note (locksThisThread); return vantaroRealMutexTryLock (m); }
+    int pthread_mutex_lock (pthread_mutex_t* m)    { note (locksThisThread, WatchedCall::mutexLock); return vantaroRealMutexLock (m); }
+    int pthread_mutex_trylock (pthread_mutex_t* m) { note (locksThisThread, WatchedCall::mutexLock); return vantaroRealMutexTryLock (m); }
 
     int open (const char* path, int flags, ...)
     {
@@ -103,7 +116,7 @@ extern "C"
         va_start (args, flags);
         const auto mode = modeArgument (flags, args);
         va_end (args);
-        note (opensThisThread);
+        note (opensThisThread, WatchedCall::fileOpen);
         static const auto real = next<int (*) (const char*, int, ...)> ("open");
         return real (path, flags, mode);
     }
@@ -114,7 +127,7 @@ extern "C"
         va_start (args, flags);
         const auto mode = modeArgument (flags, args);
         va_end (args);
-        note (opensThisThread);
+        note (opensThisThread, WatchedCall::fileOpen);
         static const auto real = next<int (*) (const char*, int, ...)> ("open64");
         return real (path, flags, mode);
     }
@@ -125,21 +138,21 @@ extern "C"
         va_start (args, flags);
         const auto mode = modeArgument (flags, args);
         va_end (args);
-        note (opensThisThread);
+        note (opensThisThread, WatchedCall::fileOpen);
         static const auto real = next<int (*) (int, const char*, int, ...)> ("openat");
         return real (directory, path, flags, mode);
     }
 
     FILE* fopen (const char* path, const char* mode)
     {
-        note (opensThisThread);
+        note (opensThisThread, WatchedCall::fileOpen);
         static const auto real = next<FILE* (*) (const char*, const char*)> ("fopen");
         return real (path, mode);
     }
 
     FILE* fopen64 (const char* path, const char* mode)
     {
-        note (opensThisThread);
+        note (opensThisThread, WatchedCall::fileOpen);
         static const auto real = next<FILE* (*) (const char*, const char*)> ("fopen64");
         return real (path, mode);
     }
@@ -152,7 +165,7 @@ namespace
     void* allocate (std::size_t size)
     {
        #if ! VANTARO_INTERPOSE_LIBC
-        note (allocationsThisThread);
+        note (allocationsThisThread, WatchedCall::allocation);
        #endif
 
         if (auto* p = std::malloc (size == 0 ? 1 : size))
@@ -164,7 +177,7 @@ namespace
     void* allocateAligned (std::size_t size, std::align_val_t alignment)
     {
        #if ! VANTARO_INTERPOSE_LIBC
-        note (allocationsThisThread);
+        note (allocationsThisThread, WatchedCall::allocation);
        #endif
 
         const auto align = static_cast<std::size_t> (alignment);
@@ -180,7 +193,7 @@ namespace
     {
        #if ! VANTARO_INTERPOSE_LIBC
         if (p != nullptr)
-            note (freesThisThread);
+            note (freesThisThread, WatchedCall::free);
        #endif
 
         std::free (p);

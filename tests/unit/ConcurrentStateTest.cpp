@@ -12,6 +12,12 @@
 
 #include <thread>
 
+namespace juce
+{
+    // The framework's own step of its message loop (what its modal loops call); this build has no modal loops.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 // Hosts save and restore state from threads of their own, and the audio thread reads copies of the modulation
 // data the message thread rewrites. These tests run the threads against each other for a bounded number of
 // rounds (no sleeps): a data race shows as a crash here, or as a report under a thread sanitizer.
@@ -214,5 +220,42 @@ TEST_F (ConcurrentState, TheAudioThreadReadsRoutingAndStepsWhileTheyAreRewritten
     audio.join();
 
     EXPECT_EQ (nonFiniteBlocks.load(), 0);
+    EXPECT_EQ (describeAudioThreadCopies (processor), describeStateModulation (processor));
+}
+
+TEST_F (ConcurrentState, AHostRestoreDuringTheMessageThreadsTimersLeavesTheStateWhole)
+{
+    // Two timers run on the message thread while a host restores on its own: the framework's value tree state
+    // writes moved parameter values into the tree (under its own lock, not ours, calling the tree's listeners
+    // there), and the undo timer closes the current undo step.
+    constexpr int restores = 400;
+    std::atomic<bool> restoring { true };
+
+    std::thread host ([&]
+    {
+        for (int i = 0; i < restores; ++i)
+            restore (processor, i % 2 == 0 ? givenB : givenA);
+
+        restoring = false;
+    });
+
+    auto* moved = processor.apvts.getParameter ("density");
+    int messagesDispatched = 0;
+
+    for (int i = 0; restoring.load(); ++i)
+    {
+        moved->setValueNotifyingHost ((float) (i % 100) / 100.0f);
+
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+            ++messagesDispatched;
+
+        std::this_thread::yield();
+    }
+
+    host.join();
+
+    EXPECT_GT (messagesDispatched, 0);
+    restore (processor, givenA);
+    EXPECT_EQ (chunkOf (processor).toString(), stateA.toString());
     EXPECT_EQ (describeAudioThreadCopies (processor), describeStateModulation (processor));
 }
