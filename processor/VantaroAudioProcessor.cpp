@@ -144,6 +144,18 @@ void VantaroAudioProcessor::timerCallback()
     lastSeenStateChange = edits;
 }
 
+void VantaroAudioProcessor::undo()
+{
+    const juce::ScopedLock lock (stateLock);
+    undoManager.undo();
+}
+
+void VantaroAudioProcessor::redo()
+{
+    const juce::ScopedLock lock (stateLock);
+    undoManager.redo();
+}
+
 void VantaroAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     if (tree.hasType (StateIds::modMatrix))
@@ -189,6 +201,9 @@ void VantaroAudioProcessor::audioProcessorParameterChangeGestureEnd (juce::Audio
 {
     if ((unsigned int) parameterIndex < (unsigned int) maxTrackedGestures)
         gestureActive[(size_t) parameterIndex] = false;
+
+    // Recording the edit adds to the undo history, which a host's restore may be clearing on its own thread.
+    const juce::ScopedLock lock (stateLock);
 
     if (userEdits.gestureEnded (parameterIndex))
         ++stateChangeCounter;

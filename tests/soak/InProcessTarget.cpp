@@ -62,11 +62,11 @@ namespace
                 }
 
                 default:
-                    // As the editor's undo and redo keys do it.
+                    // What the editor's undo and redo keys call.
                     if (random.nextBool())
-                        vantaro.undoManager.undo();
+                        vantaro.undo();
                     else
-                        vantaro.undoManager.redo();
+                        vantaro.redo();
 
                     return "undo or redo";
             }

@@ -90,7 +90,7 @@ namespace
             std::cout << "  " << kind << ": " << count << "\n";
 
         std::cout << "  guarded blocks: " << RealtimeGuard::blocksChecked()
-                  << (RealtimeGuard::watchesTheCLibrary() ? "" : " (sanitizer build: operator new and delete only)") << "\n";
+                  << (RealtimeGuard::watchesTheCLibrary() ? "" : " (sanitizer build: allocations and releases only, mutex locks and file opens unseen)") << "\n";
         printTally ("real-time violations", violations);
         printTally ("wrapper calls, the framework's plug-in side (in the module, outside our processBlock)",
                     RealtimeGuard::wrapperCallsInModule());

@@ -200,9 +200,16 @@ namespace
         if (first == second)
             return {};
 
+        const auto textOf = [&target] (const juce::MemoryBlock& state)
+        {
+            const auto chunk = target.pluginChunkIn (state);
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+            return xml != nullptr ? xml->toString() : juce::String ("(no plug-in chunk)");
+        };
+
         return "the state saved after restoring into a fresh instance differs (" + juce::String ((int) first.getSize())
-             + " bytes before, " + juce::String ((int) second.getSize()) + " after):\n"
-             + target.pluginChunkIn (first).toString() + "\n---\n" + target.pluginChunkIn (second).toString();
+             + " bytes before, " + juce::String ((int) second.getSize()) + " after):\n" + textOf (first) + "\n---\n"
+             + textOf (second);
     }
 }
 

@@ -16,6 +16,22 @@
  #define VANTARO_SANITIZED 1
 #endif
 
+// ThreadSanitizer's runtime brings its own operator new and delete, which cannot be replaced beside it: there
+// every allocation and release, operator new's included, is seen through the sanitizer's allocator hooks.
+#if defined(__has_feature)
+ #if __has_feature(thread_sanitizer)
+  #define VANTARO_ALLOCATOR_HOOKS 1
+ #endif
+#endif
+
+#if defined(__SANITIZE_THREAD__)
+ #define VANTARO_ALLOCATOR_HOOKS 1
+#endif
+
+#if VANTARO_ALLOCATOR_HOOKS
+ #include <sanitizer/allocator_interface.h>
+#endif
+
 // A sanitizer replaces the C allocator itself: then only operator new and delete are counted here.
 #if defined(__GLIBC__) && ! defined(VANTARO_SANITIZED)
  #include <dlfcn.h>
@@ -159,6 +175,24 @@ extern "C"
 }
 #endif
 
+#if VANTARO_ALLOCATOR_HOOKS
+namespace
+{
+    void onSanitizerAllocation (const volatile void*, size_t) { note (allocationsThisThread, WatchedCall::allocation); }
+
+    void onSanitizerRelease (const volatile void* p)
+    {
+        if (p != nullptr)
+            note (freesThisThread, WatchedCall::free);
+    }
+
+    // Installed before main, while there is one thread, as the sanitizer asks.
+    [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onSanitizerAllocation,
+                                                                                            onSanitizerRelease);
+}
+#endif
+
+#if ! VANTARO_ALLOCATOR_HOOKS
 namespace
 {
     // operator new is counted through malloc where the C allocator is replaced, and here otherwise.
@@ -199,6 +233,7 @@ namespace
         std::free (p);
     }
 }
+#endif
 
 ScopedAllocationCounter::ScopedAllocationCounter()
     : startAllocations (allocationsThisThread), startFrees (freesThisThread), startLocks (locksThisThread),
@@ -231,6 +266,7 @@ bool ScopedAllocationCounter::isClean() const
     return allocations() == 0 && frees() == 0 && mutexLocks() == 0 && fileOpens() == 0;
 }
 
+#if ! VANTARO_ALLOCATOR_HOOKS
 void* operator new (std::size_t size)                                        { return allocate (size); }
 void* operator new[] (std::size_t size)                                      { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept        { try { return allocate (size); } catch (...) { return nullptr; } }
@@ -246,3 +282,4 @@ void operator delete (void* p, std::align_val_t) noexcept                    { r
 void operator delete[] (void* p, std::align_val_t) noexcept                  { release (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept       { release (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept     { release (p); }
+#endif

@@ -31,7 +31,9 @@ public:
     bool isClean() const;
 
     // Whether the C library's allocator, mutex locks and file opens are watched (glibc, without a sanitizer,
-    // which replaces the allocator itself); otherwise only operator new and delete are counted.
+    // which replaces the allocator itself). Otherwise only allocations and releases are counted: under
+    // AddressSanitizer those of operator new and delete, under ThreadSanitizer every one the sanitizer's
+    // allocator makes (its hooks see malloc and operator new alike); mutex locks and file opens are not seen.
     static bool watchesTheCLibrary();
 
 private:

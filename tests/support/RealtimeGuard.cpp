@@ -26,7 +26,7 @@ namespace
             return { counts[0].load(), counts[1].load(), counts[2].load(), counts[3].load() };
         }
 
-        void add (WatchedCall kind) noexcept { counts[(int) kind].fetch_add (1); }
+        long add (WatchedCall kind) noexcept { return counts[(int) kind].fetch_add (1); }
 
         void clear() noexcept
         {
@@ -97,16 +97,33 @@ namespace
         void* frames[maxFrames];
         const auto numFrames = backtrace (frames, maxFrames);
         auto& tally = tallyFor (frames, numFrames);
-        tally.add (kind);
+        const auto previous = tally.add (kind);
 
-        if (&tally != &violationTally || stacksPrinted.fetch_add (1) >= maxPrintedStacks)
-            return;
+        if (&tally == &violationTally)
+        {
+            if (stacksPrinted.fetch_add (1) >= maxPrintedStacks)
+                return;
 
-        say ("\n*** real-time violation: ");
-        say (nameOf (kind));
-        say (" on the audio thread, inside processBlock. Stack:\n");
+            say ("\n*** real-time violation: ");
+            say (nameOf (kind));
+            say (" on the audio thread, beneath the guarded processBlock. Stack:\n");
+        }
+        else
+        {
+            // What a wrapper does is reported, not held against the plug-in: its first call of each kind shows
+            // where it comes from.
+            if (previous != 0)
+                return;
+
+            say ("\n--- first ");
+            say (nameOf (kind));
+            say (&tally == &moduleWrapperTally ? " by the framework's plug-in side, around the guarded processBlock"
+                                               : " by the framework's hosting, outside the module");
+            say (" (reported, not a violation). Stack:\n");
+        }
+
         backtrace_symbols_fd (frames, numFrames, STDERR_FILENO);
-        say ("***\n");
+        say (&tally == &violationTally ? "***\n" : "---\n");
     }
 
     // The unwinder loads itself (dlopen, which allocates and locks) on its first use: have that happen before

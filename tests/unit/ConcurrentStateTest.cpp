@@ -89,9 +89,8 @@ namespace
 
         // Two distinct whole states as a host hands them over, and each exactly as this processor saves it after
         // restoring it. They carry no version stamp, which a restore adds after the tree is replaced: a save in
-        // between would be neither state. Their "size" lies between two legal values: the parameter snaps it,
-        // so the first save after a restore writes the snapped value into the tree, which calls the tree's
-        // listeners on the saving thread while the restoring thread may be adding and removing them.
+        // between would be neither state. Their "size" lies between two legal values: the restore writes the
+        // value the parameter snaps it to.
         juce::MemoryBlock givenA, givenB, stateA, stateB;
 
         static juce::MemoryBlock withOffGridSize (VantaroAudioProcessor& source, const char* size)
@@ -225,9 +224,10 @@ TEST_F (ConcurrentState, TheAudioThreadReadsRoutingAndStepsWhileTheyAreRewritten
 
 TEST_F (ConcurrentState, AHostRestoreDuringTheMessageThreadsTimersLeavesTheStateWhole)
 {
-    // Two timers run on the message thread while a host restores on its own: the framework's value tree state
-    // writes moved parameter values into the tree (under its own lock, not ours, calling the tree's listeners
-    // there), and the undo timer closes the current undo step.
+    // While a host restores on its own thread, the message thread does what it does in a session: the
+    // framework's value tree state writes moved parameter values into the tree from its timer (under its own
+    // lock, not ours, calling the tree's listeners there), the undo timer closes undo steps, and the editor
+    // edits the random steps and undoes and redoes, while the restores clear the undo history.
     constexpr int restores = 400;
     std::atomic<bool> restoring { true };
 
@@ -246,6 +246,16 @@ TEST_F (ConcurrentState, AHostRestoreDuringTheMessageThreadsTimersLeavesTheState
     {
         moved->setValueNotifyingHost ((float) (i % 100) / 100.0f);
 
+        {
+            const juce::ScopedLock lock (processor.getStateLock());
+            randomiseSteps (processor.apvts, i % numLfos + 1, &processor.undoManager);
+        }
+
+        if (i % 3 == 0)
+            processor.undo();
+        else if (i % 3 == 1)
+            processor.redo();
+
         while (juce::dispatchNextMessageOnSystemQueue (true))
             ++messagesDispatched;
 
@@ -255,7 +265,9 @@ TEST_F (ConcurrentState, AHostRestoreDuringTheMessageThreadsTimersLeavesTheState
     host.join();
 
     EXPECT_GT (messagesDispatched, 0);
-    restore (processor, givenA);
-    EXPECT_EQ (chunkOf (processor).toString(), stateA.toString());
+
+    // Whole afterwards: a saved state restores to itself, and the audio thread's copies follow the tree.
+    restore (processor, stateA);
+    EXPECT_EQ (chunkOf (processor), stateA);
     EXPECT_EQ (describeAudioThreadCopies (processor), describeStateModulation (processor));
 }

@@ -143,7 +143,7 @@ TEST (RealtimeSafety, TheBusiestCallbackNeverAllocatesLocksOrOpensAFile)
     EXPECT_GT (stepsCrossed, 500);
 
     if (! RealtimeGuard::watchesTheCLibrary())
-        std::cout << "[ NOTE     ] under a sanitizer only operator new and delete were watched\n";
+        std::cout << "[ NOTE     ] under a sanitizer only allocations and releases were watched\n";
 
     std::cout << "[ GUARDED  ] " << RealtimeGuard::blocksChecked() << " blocks, " << stepsCrossed
               << " random steps crossed\n";
