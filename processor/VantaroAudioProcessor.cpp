@@ -202,9 +202,9 @@ void VantaroAudioProcessor::audioProcessorParameterChangeGestureEnd (juce::Audio
     if ((unsigned int) parameterIndex < (unsigned int) maxTrackedGestures)
         gestureActive[(size_t) parameterIndex] = false;
 
-    // Recording the edit adds to the undo history, which a host's restore may be clearing on its own thread.
-    const juce::ScopedLock lock (stateLock);
-
+    // Not under the state lock: the framework calls this holding the parameter's listener lock, which a
+    // restore takes under the state lock when it moves parameters; taking them the other way round here
+    // could deadlock.
     if (userEdits.gestureEnded (parameterIndex))
         ++stateChangeCounter;
 }
