@@ -31,6 +31,14 @@ if(VANTARO_SANITIZE STREQUAL "address")
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# What the tests of a sanitizer tree run with: ThreadSanitizer stops at its first report, shows both stacks of
+# a lock-order inversion, and skips only the framework's own findings listed (each with its reason) in
+# tests/sanitizers/tsan.supp.
+if(VANTARO_SANITIZE STREQUAL "thread")
+    set(VANTARO_SANITIZER_TEST_ENVIRONMENT
+        "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp")
+endif()
+
 # The framework links plug-in modules with --no-undefined on Linux, but a sanitized module takes the sanitizer
 # runtime from the process that loads it (a test, a host built with the same sanitizer): its calls into the
 # runtime are resolved only then. Deferred to the end of the configuration, when the module targets exist.

@@ -189,13 +189,13 @@ bool VantaroAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
     if (code == 'Z' && mods == ctrl)
     {
-        processor.undoManager.undo();
+        processor.undo();
         return true;
     }
 
     if ((code == 'Z' && mods == ctrlShift) || (code == 'Y' && mods == ctrl))
     {
-        processor.undoManager.redo();
+        processor.redo();
         return true;
     }
 

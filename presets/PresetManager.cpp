@@ -417,10 +417,9 @@ void PresetManager::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, i
 
 void PresetManager::noteEdit()
 {
-    if (loading || modified)
+    if (loading || modified.exchange (true))
         return;
 
-    modified = true;
     notifyPresetStateChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -94,8 +95,11 @@ private:
     juce::CriticalSection& stateLock;
     std::vector<PresetEntry> presets;
     int currentIndex = 0;
-    bool modified = false;
-    bool loading = false;
+
+    // Also read and set by the tree listener, which the framework's parameter timer calls on the message thread
+    // while a host may restore (and clear the flag) on its own.
+    std::atomic<bool> modified { false };
+    std::atomic<bool> loading { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

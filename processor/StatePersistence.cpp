@@ -5,6 +5,7 @@
 #include "processor/VantaroAudioProcessor.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 // Saving and restoring the whole plug-in state: the host's project chunk, and the one path by which a state
@@ -32,8 +33,11 @@ namespace
     // A state comes from outside (a project, a preset file), and the framework takes its parameter entries as
     // they are: a parameter without an entry is set to its default, and a value that is no number is stored
     // as it is. So, before it sees them: a parameter without a usable entry gets one holding its current value
-    // (it keeps that value), and an infinite or out-of-range value is clamped to the range, as the framework
-    // would clamp it. The tree is copied only when something needs changing.
+    // (it keeps that value), and any other value is written as the parameter will hold it: clamped to the
+    // range, on its steps, as a number. The framework skips an entry whose value the parameter already holds,
+    // so without this a value given as text or between two steps stayed in the tree as given whenever the
+    // parameter happened to hold it already, and the same chunk saved differently from one instance to
+    // another. The tree is copied only when something needs changing.
     juce::ValueTree withUsableParameterEntries (const juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters,
                                                 const juce::Array<juce::AudioProcessorParameter*>& all)
     {
@@ -81,10 +85,12 @@ namespace
 
                 usable.setProperty (StateIds::parameterEntryValue, parameters.getRawParameterValue (id)->load(), nullptr);
             }
-            else if (value < range.start || value > range.end)
+            else if (const auto held = (double) parameter->convertFrom0to1 (parameter->convertTo0to1 (juce::jlimit (range.start, range.end, value)));
+                     ! entry[StateIds::parameterEntryValue].isDouble()
+                     || ! std::equal_to<double>() ((double) entry[StateIds::parameterEntryValue], held))
             {
                 editable().getChildWithProperty (StateIds::parameterEntryId, id)
-                          .setProperty (StateIds::parameterEntryValue, juce::jlimit (range.start, range.end, value), nullptr);
+                          .setProperty (StateIds::parameterEntryValue, held, nullptr);
             }
         }
 
@@ -153,7 +159,7 @@ void VantaroAudioProcessor::applyState (const juce::ValueTree& newState, bool fr
     if (! isStateTree (newState))
         return;
 
-    // Removing and adding tree listeners while another thread's save fires them corrupts the listener lists.
+    // A host may save on one thread while another restores: a save sees the old state or the new one, whole.
     const juce::ScopedLock lock (stateLock);
 
     const auto hadScale = apvts.state.hasProperty (StateIds::uiScalePercent);
@@ -162,10 +168,12 @@ void VantaroAudioProcessor::applyState (const juce::ValueTree& newState, bool fr
     // Read now, before anything changes; only a preset load uses it, so a host restore never touches the file.
     const auto stfuOnLoad = fromPreset && readStfuOnLoadGlobal();
 
-    // Detached while the tree is swapped, so the replacement is neither an undoable edit nor a preset edit.
-    apvts.state.removeListener (this);
-    presetManager.detachFromState();
-
+    // Our tree listeners and the preset library's stay attached while the tree is swapped. The framework moves
+    // them onto the new tree under its own lock, the one its timer holds while it writes parameter values into
+    // the tree and calls them on the message thread; removing and re-adding them here, under our lock alone,
+    // raced with that timer. The swap writes only parameter entries and bookkeeping properties, which neither
+    // counts as an edit of the user's; the preset library's modified flag is settled by the caller (a preset
+    // load, or the host's restore through syncWithRestoredState) right after.
     apvts.replaceState (withUsableParameterEntries (withStateType (newState), apvts, getParameters()));
     undoManager.clearUndoHistory();
 
@@ -173,9 +181,6 @@ void VantaroAudioProcessor::applyState (const juce::ValueTree& newState, bool fr
         apvts.state.setProperty (StateIds::uiScalePercent, previousScale, nullptr);
 
     stampStateVersion();
-
-    apvts.state.addListener (this);
-    presetManager.attachToState();
 
     rebuildModRouting();
     reloadRandomSteps();

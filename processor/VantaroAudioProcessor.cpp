@@ -144,6 +144,18 @@ void VantaroAudioProcessor::timerCallback()
     lastSeenStateChange = edits;
 }
 
+void VantaroAudioProcessor::undo()
+{
+    const juce::ScopedLock lock (stateLock);
+    undoManager.undo();
+}
+
+void VantaroAudioProcessor::redo()
+{
+    const juce::ScopedLock lock (stateLock);
+    undoManager.redo();
+}
+
 void VantaroAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     if (tree.hasType (StateIds::modMatrix))
@@ -190,6 +202,9 @@ void VantaroAudioProcessor::audioProcessorParameterChangeGestureEnd (juce::Audio
     if ((unsigned int) parameterIndex < (unsigned int) maxTrackedGestures)
         gestureActive[(size_t) parameterIndex] = false;
 
+    // Not under the state lock: the framework calls this holding the parameter's listener lock, which a
+    // restore takes under the state lock when it moves parameters; taking them the other way round here
+    // could deadlock.
     if (userEdits.gestureEnded (parameterIndex))
         ++stateChangeCounter;
 }

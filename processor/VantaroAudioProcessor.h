@@ -68,6 +68,11 @@ public:
     // it, has the audio thread clear the memory.
     void applyState (const juce::ValueTree& newState, bool fromPreset);
 
+    // The editor's undo and redo. They rewrite the state tree and walk the undo history, which a host's restore
+    // clears from its own thread: both under the state lock, like every other write to the tree.
+    void undo();
+    void redo();
+
     // Makes "stateVersion" 1, without undo.
     void stampStateVersion();
 

@@ -16,6 +16,22 @@
  #define VANTARO_SANITIZED 1
 #endif
 
+// ThreadSanitizer's runtime brings its own operator new and delete, which cannot be replaced beside it: there
+// every allocation and release, operator new's included, is seen through the sanitizer's allocator hooks.
+#if defined(__has_feature)
+ #if __has_feature(thread_sanitizer)
+  #define VANTARO_ALLOCATOR_HOOKS 1
+ #endif
+#endif
+
+#if defined(__SANITIZE_THREAD__)
+ #define VANTARO_ALLOCATOR_HOOKS 1
+#endif
+
+#if VANTARO_ALLOCATOR_HOOKS
+ #include <sanitizer/allocator_interface.h>
+#endif
+
 // A sanitizer replaces the C allocator itself: then only operator new and delete are counted here.
 #if defined(__GLIBC__) && ! defined(VANTARO_SANITIZED)
  #include <dlfcn.h>
@@ -31,12 +47,25 @@ namespace
     thread_local long freesThisThread = 0;
     thread_local long locksThisThread = 0;
     thread_local long opensThisThread = 0;
+    thread_local WatchedCallHook hookThisThread = nullptr;
 
-    void note (long& counter) noexcept
+    void note (long& counter, WatchedCall kind) noexcept
     {
         if (countingThisThread)
             ++counter;
+
+        if (auto* hook = hookThisThread)
+        {
+            hookThisThread = nullptr;
+            hook (kind);
+            hookThisThread = hook;
+        }
     }
+}
+
+void setWatchedCallHookForThisThread (WatchedCallHook hook) noexcept
+{
+    hookThisThread = hook;
 }
 
 #if VANTARO_INTERPOSE_LIBC
@@ -73,15 +102,15 @@ namespace
 
 extern "C"
 {
-    void* malloc (size_t size)                  { note (allocationsThisThread); return __libc_malloc (size); }
-    void* calloc (size_t count, size_t size)    { note (allocationsThisThread); return __libc_calloc (count, size); }
-    void* realloc (void* p, size_t size)        { note (allocationsThisThread); return __libc_realloc (p, size); }
-    void* memalign (size_t a, size_t size)      { note (allocationsThisThread); return __libc_memalign (a, size); }
-    void* aligned_alloc (size_t a, size_t size) { note (allocationsThisThread); return __libc_memalign (a, size); }
+    void* malloc (size_t size)                  { note (allocationsThisThread, WatchedCall::allocation); return __libc_malloc (size); }
+    void* calloc (size_t count, size_t size)    { note (allocationsThisThread, WatchedCall::allocation); return __libc_calloc (count, size); }
+    void* realloc (void* p, size_t size)        { note (allocationsThisThread, WatchedCall::allocation); return __libc_realloc (p, size); }
+    void* memalign (size_t a, size_t size)      { note (allocationsThisThread, WatchedCall::allocation); return __libc_memalign (a, size); }
+    void* aligned_alloc (size_t a, size_t size) { note (allocationsThisThread, WatchedCall::allocation); return __libc_memalign (a, size); }
 
     int posix_memalign (void** result, size_t a, size_t size)
     {
-        note (allocationsThisThread);
+        note (allocationsThisThread, WatchedCall::allocation);
         *result = __libc_memalign (a, size);
         return *result != nullptr || size == 0 ? 0 : ENOMEM;
     }
@@ -89,13 +118,13 @@ extern "C"
     void free (void* p)
     {
         if (p != nullptr)
-            note (freesThisThread);
+            note (freesThisThread, WatchedCall::free);
 
         __libc_free (p);
     }
 
-    int pthread_mutex_lock (pthread_mutex_t* m)    { note (locksThisThread); return vantaroRealMutexLock (m); }
-    int pthread_mutex_trylock (pthread_mutex_t* m) { note (locksThisThread); return vantaroRealMutexTryLock (m); }
+    int pthread_mutex_lock (pthread_mutex_t* m)    { note (locksThisThread, WatchedCall::mutexLock); return vantaroRealMutexLock (m); }
+    int pthread_mutex_trylock (pthread_mutex_t* m) { note (locksThisThread, WatchedCall::mutexLock); return vantaroRealMutexTryLock (m); }
 
     int open (const char* path, int flags, ...)
     {
@@ -103,7 +132,7 @@ extern "C"
         va_start (args, flags);
         const auto mode = modeArgument (flags, args);
         va_end (args);
-        note (opensThisThread);
+        note (opensThisThread, WatchedCall::fileOpen);
         static const auto real = next<int (*) (const char*, int, ...)> ("open");
         return real (path, flags, mode);
     }
@@ -114,7 +143,7 @@ extern "C"
         va_start (args, flags);
         const auto mode = modeArgument (flags, args);
         va_end (args);
-        note (opensThisThread);
+        note (opensThisThread, WatchedCall::fileOpen);
         static const auto real = next<int (*) (const char*, int, ...)> ("open64");
         return real (path, flags, mode);
     }
@@ -125,34 +154,52 @@ extern "C"
         va_start (args, flags);
         const auto mode = modeArgument (flags, args);
         va_end (args);
-        note (opensThisThread);
+        note (opensThisThread, WatchedCall::fileOpen);
         static const auto real = next<int (*) (int, const char*, int, ...)> ("openat");
         return real (directory, path, flags, mode);
     }
 
     FILE* fopen (const char* path, const char* mode)
     {
-        note (opensThisThread);
+        note (opensThisThread, WatchedCall::fileOpen);
         static const auto real = next<FILE* (*) (const char*, const char*)> ("fopen");
         return real (path, mode);
     }
 
     FILE* fopen64 (const char* path, const char* mode)
     {
-        note (opensThisThread);
+        note (opensThisThread, WatchedCall::fileOpen);
         static const auto real = next<FILE* (*) (const char*, const char*)> ("fopen64");
         return real (path, mode);
     }
 }
 #endif
 
+#if VANTARO_ALLOCATOR_HOOKS
+namespace
+{
+    void onSanitizerAllocation (const volatile void*, size_t) { note (allocationsThisThread, WatchedCall::allocation); }
+
+    void onSanitizerRelease (const volatile void* p)
+    {
+        if (p != nullptr)
+            note (freesThisThread, WatchedCall::free);
+    }
+
+    // Installed before main, while there is one thread, as the sanitizer asks.
+    [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onSanitizerAllocation,
+                                                                                            onSanitizerRelease);
+}
+#endif
+
+#if ! VANTARO_ALLOCATOR_HOOKS
 namespace
 {
     // operator new is counted through malloc where the C allocator is replaced, and here otherwise.
     void* allocate (std::size_t size)
     {
        #if ! VANTARO_INTERPOSE_LIBC
-        note (allocationsThisThread);
+        note (allocationsThisThread, WatchedCall::allocation);
        #endif
 
         if (auto* p = std::malloc (size == 0 ? 1 : size))
@@ -164,7 +211,7 @@ namespace
     void* allocateAligned (std::size_t size, std::align_val_t alignment)
     {
        #if ! VANTARO_INTERPOSE_LIBC
-        note (allocationsThisThread);
+        note (allocationsThisThread, WatchedCall::allocation);
        #endif
 
         const auto align = static_cast<std::size_t> (alignment);
@@ -180,12 +227,13 @@ namespace
     {
        #if ! VANTARO_INTERPOSE_LIBC
         if (p != nullptr)
-            note (freesThisThread);
+            note (freesThisThread, WatchedCall::free);
        #endif
 
         std::free (p);
     }
 }
+#endif
 
 ScopedAllocationCounter::ScopedAllocationCounter()
     : startAllocations (allocationsThisThread), startFrees (freesThisThread), startLocks (locksThisThread),
@@ -218,6 +266,7 @@ bool ScopedAllocationCounter::isClean() const
     return allocations() == 0 && frees() == 0 && mutexLocks() == 0 && fileOpens() == 0;
 }
 
+#if ! VANTARO_ALLOCATOR_HOOKS
 void* operator new (std::size_t size)                                        { return allocate (size); }
 void* operator new[] (std::size_t size)                                      { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept        { try { return allocate (size); } catch (...) { return nullptr; } }
@@ -233,3 +282,4 @@ void operator delete (void* p, std::align_val_t) noexcept                    { r
 void operator delete[] (void* p, std::align_val_t) noexcept                  { release (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept       { release (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept     { release (p); }
+#endif

@@ -12,6 +12,12 @@
 
 #include <thread>
 
+namespace juce
+{
+    // The framework's own step of its message loop (what its modal loops call); this build has no modal loops.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 // Hosts save and restore state from threads of their own, and the audio thread reads copies of the modulation
 // data the message thread rewrites. These tests run the threads against each other for a bounded number of
 // rounds (no sleeps): a data race shows as a crash here, or as a report under a thread sanitizer.
@@ -83,9 +89,8 @@ namespace
 
         // Two distinct whole states as a host hands them over, and each exactly as this processor saves it after
         // restoring it. They carry no version stamp, which a restore adds after the tree is replaced: a save in
-        // between would be neither state. Their "size" lies between two legal values: the parameter snaps it,
-        // so the first save after a restore writes the snapped value into the tree, which calls the tree's
-        // listeners on the saving thread while the restoring thread may be adding and removing them.
+        // between would be neither state. Their "size" lies between two legal values: the restore writes the
+        // value the parameter snaps it to.
         juce::MemoryBlock givenA, givenB, stateA, stateB;
 
         static juce::MemoryBlock withOffGridSize (VantaroAudioProcessor& source, const char* size)
@@ -214,5 +219,55 @@ TEST_F (ConcurrentState, TheAudioThreadReadsRoutingAndStepsWhileTheyAreRewritten
     audio.join();
 
     EXPECT_EQ (nonFiniteBlocks.load(), 0);
+    EXPECT_EQ (describeAudioThreadCopies (processor), describeStateModulation (processor));
+}
+
+TEST_F (ConcurrentState, AHostRestoreDuringTheMessageThreadsTimersLeavesTheStateWhole)
+{
+    // While a host restores on its own thread, the message thread does what it does in a session: the
+    // framework's value tree state writes moved parameter values into the tree from its timer (under its own
+    // lock, not ours, calling the tree's listeners there), the undo timer closes undo steps, and the editor
+    // edits the random steps and undoes and redoes, while the restores clear the undo history.
+    constexpr int restores = 400;
+    std::atomic<bool> restoring { true };
+
+    std::thread host ([&]
+    {
+        for (int i = 0; i < restores; ++i)
+            restore (processor, i % 2 == 0 ? givenB : givenA);
+
+        restoring = false;
+    });
+
+    auto* moved = processor.apvts.getParameter ("density");
+    int messagesDispatched = 0;
+
+    for (int i = 0; restoring.load(); ++i)
+    {
+        moved->setValueNotifyingHost ((float) (i % 100) / 100.0f);
+
+        {
+            const juce::ScopedLock lock (processor.getStateLock());
+            randomiseSteps (processor.apvts, i % numLfos + 1, &processor.undoManager);
+        }
+
+        if (i % 3 == 0)
+            processor.undo();
+        else if (i % 3 == 1)
+            processor.redo();
+
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+            ++messagesDispatched;
+
+        std::this_thread::yield();
+    }
+
+    host.join();
+
+    EXPECT_GT (messagesDispatched, 0);
+
+    // Whole afterwards: a saved state restores to itself, and the audio thread's copies follow the tree.
+    restore (processor, stateA);
+    EXPECT_EQ (chunkOf (processor), stateA);
     EXPECT_EQ (describeAudioThreadCopies (processor), describeStateModulation (processor));
 }

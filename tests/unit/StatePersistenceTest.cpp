@@ -265,3 +265,26 @@ TEST_F (StatePersistence, ParametersAbsentFromARestoredStateOrPresetKeepTheirVal
     target.presetManager.loadPreset (target.presetManager.indexOf ("Partial"));
     kept ("preset");
 }
+
+TEST_F (StatePersistence, AChunkSavesTheSameFromEveryInstanceWhateverItsEntriesHold)
+{
+    // Values as a foreign or damaged project may carry them: between two steps, as text, out of range. Whether
+    // a parameter already held its value before the restore must not change what is saved afterwards.
+    const struct { const char* id; const char* value; } entries[] = {
+        { "size", "500.004" }, { "density", "x" }, { "level", "1e30" }, { "lfo1Rate", "-inf" }, { "contentionMode", "1.4" },
+    };
+
+    auto state = source.apvts.copyState();
+
+    for (const auto& e : entries)
+        state.getChildWithProperty (StateIds::parameterEntryId, e.id).setProperty (StateIds::parameterEntryValue, e.value, nullptr);
+
+    const auto chunk = chunkFromXml (*state.createXml());
+    restore (target, chunk);
+    restore (target, chunk); // now every parameter already holds the value its entry asks for
+
+    VantaroAudioProcessor fresh;
+    restore (fresh, chunk);
+    EXPECT_EQ (stateText (target), stateText (fresh));
+    EXPECT_EQ (chunkOf (target), chunkOf (fresh));
+}

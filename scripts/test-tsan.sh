@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The thread tests under ThreadSanitizer: builds build/tsan (setup must have run), then runs the concurrent
+# state tests, the real-time guard's test and a short soak there. Any report fails the run.
+# VANTARO_BUILD_LOCK=<file> takes that lock (flock) around the build, for machines whose builds take turns.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=(./scripts/build.sh tsan)
+[ -n "${VANTARO_BUILD_LOCK:-}" ] && build=(flock "$VANTARO_BUILD_LOCK" "${build[@]}")
+"${build[@]}"
+
+cd build/tsan
+ctest --output-on-failure -R '^(ConcurrentState\.|RealtimeSafety\.|Soak$)' -j 1
