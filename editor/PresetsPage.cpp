@@ -32,8 +32,8 @@ PresetsPage::PresetsPage (PresetManager& presets) : library (presets)
     list.setTitle ("presets");
     addAndMakeVisible (list);
 
-    saveAsButton.onClick = [this] { beginNameEntry (saveAs); };
-    renameButton.onClick = [this] { beginNameEntry (rename); };
+    saveAsButton.onClick = [this] { beginNameEntry (saveAsMode); };
+    renameButton.onClick = [this] { beginNameEntry (renameMode); };
     deleteButton.onClick = [this] { deleteCurrent(); };
     folderButton.onClick = [this] { openFolder(); };
 
@@ -86,7 +86,7 @@ void PresetsPage::beginNameEntry (int mode)
     showStatus ({});
 
     const auto current = library.getCurrentIndex();
-    const auto text = mode == rename && juce::isPositiveAndBelow (current, library.getNumPresets())
+    const auto text = mode == renameMode && juce::isPositiveAndBelow (current, library.getNumPresets())
                           ? library.getPreset (current).name
                           : juce::String();
     nameField.setText (text, false);
@@ -115,10 +115,10 @@ void PresetsPage::commitNameEntry()
         return;
     }
 
-    const auto done = editMode == rename ? library.renamePreset (library.getCurrentIndex(), text)
+    const auto done = editMode == renameMode ? library.renamePreset (library.getCurrentIndex(), text)
                                          : library.savePresetAs (text);
 
-    showStatus (done ? juce::String() : (editMode == rename ? "rename failed: nothing changed" : "save failed: nothing written"));
+    showStatus (done ? juce::String() : (editMode == renameMode ? "rename failed: nothing changed" : "save failed: nothing written"));
 }
 
 void PresetsPage::cancelNameEntry()

@@ -14,7 +14,7 @@ public:
     explicit PresetsPage (PresetManager& library);
     ~PresetsPage() override;
 
-    enum EditMode { saveAs = 0, rename = 1 };
+    enum EditMode { saveAsMode = 0, renameMode = 1 };
 
     void refreshList();
     void beginNameEntry (int mode);
@@ -56,7 +56,7 @@ private:
     juce::ListBox list;
     SegmentButton saveAsButton { "save as" }, renameButton { "rename" }, deleteButton { "delete" }, folderButton { "folder" };
     juce::TextEditor nameField;
-    int editMode = saveAs;
+    int editMode = saveAsMode;
     bool editingName = false;
     int hoveredRow = -1;
     juce::String statusText;

@@ -24,7 +24,7 @@ namespace
 
 VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
-      processor (p),
+      vantaroProcessor (p),
       modulationContext { p.apvts, &p.undoManager, &p.getStateLock(),
                           [this] (const juce::String& parameterId, const juce::String& label)
                           { return std::make_unique<ModAssignSquare> (modulationContext, parameterId, label); },
@@ -41,14 +41,14 @@ VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor&
                         (juce::Component*) &presetsPage, (juce::Component*) &settingsPage })
         contentComponent.addChildComponent (page);
 
-    wireNavigation (fxPage, *this, processor.presetManager);
-    wireNavigation (modulationPage, *this, processor.presetManager);
-    wireNavigation (presetsPage, *this, processor.presetManager);
-    wireNavigation (settingsPage, *this, processor.presetManager);
+    wireNavigation (fxPage, *this, vantaroProcessor.presetManager);
+    wireNavigation (modulationPage, *this, vantaroProcessor.presetManager);
+    wireNavigation (presetsPage, *this, vantaroProcessor.presetManager);
+    wireNavigation (settingsPage, *this, vantaroProcessor.presetManager);
 
     // The library may report a change from a host's thread (a restore or a save): the displays are always
     // refreshed on the message thread, and never once this editor is gone.
-    processor.presetManager.onPresetStateChanged = [weakToken = std::weak_ptr<int> (aliveToken), this]
+    vantaroProcessor.presetManager.onPresetStateChanged = [weakToken = std::weak_ptr<int> (aliveToken), this]
     {
         const auto refreshIfAlive = [weakToken, this]
         {
@@ -65,7 +65,7 @@ VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor&
     refreshPresetDisplays();
     setWantsKeyboardFocus (true);
 
-    fxPage.onStfu = [this] { processor.clearRequested.exchange (true); };
+    fxPage.onStfu = [this] { vantaroProcessor.clearRequested.exchange (true); };
     settingsPage.onWindowScaleChosen = [this] (float scale) { setUiScale (scale); };
 
     showPage (Page::fx);
@@ -79,7 +79,7 @@ VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor&
     setConstrainer (&constrainer);
     setResizable (true, true);
 
-    const auto& state = processor.apvts.state;
+    const auto& state = vantaroProcessor.apvts.state;
     const auto storedPercent = state.hasProperty (StateIds::uiScalePercent)
                                    ? (double) state.getProperty (StateIds::uiScalePercent)
                                    : readWindowSizeGlobal();
@@ -133,7 +133,7 @@ void VantaroAudioProcessorEditor::showPage (Page page)
 
 void VantaroAudioProcessorEditor::refreshPresetDisplays()
 {
-    auto& presets = processor.presetManager;
+    auto& presets = vantaroProcessor.presetManager;
     const auto names = presets.getPresetNames();
 
     for (auto page : { Page::fx, Page::modulation, Page::presets, Page::settings })
@@ -162,8 +162,8 @@ void VantaroAudioProcessorEditor::resized()
         return;
 
     {
-        const juce::ScopedLock lock (processor.getStateLock());
-        processor.apvts.state.setProperty (StateIds::uiScalePercent, (double) scale * 100.0, nullptr);
+        const juce::ScopedLock lock (vantaroProcessor.getStateLock());
+        vantaroProcessor.apvts.state.setProperty (StateIds::uiScalePercent, (double) scale * 100.0, nullptr);
     }
 
     contentComponent.setBounds (0, 0, width, height);
@@ -189,13 +189,13 @@ bool VantaroAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
     if (code == 'Z' && mods == ctrl)
     {
-        processor.undo();
+        vantaroProcessor.undo();
         return true;
     }
 
     if ((code == 'Z' && mods == ctrlShift) || (code == 'Y' && mods == ctrl))
     {
-        processor.redo();
+        vantaroProcessor.redo();
         return true;
     }
 

@@ -47,7 +47,7 @@ public:
 
 private:
     std::shared_ptr<int> aliveToken = std::make_shared<int> (0);
-    VantaroAudioProcessor& processor;
+    VantaroAudioProcessor& vantaroProcessor;
     ModulationContext modulationContext;
     juce::ComponentBoundsConstrainer constrainer;
     juce::Component contentComponent;

@@ -8,7 +8,7 @@
 
 SwitchRow::SwitchRow (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& id, const juce::String& rowLabel,
                       const ModulationContext* context, const juce::StringArray& names)
-    : label (rowLabel), parameterId (id), tree (parameterTree), modulationContext (context), valueNames (names),
+    : label (rowLabel), parameterId (id), modulationContext (context), valueNames (names),
       button (parameterTree, id)
 {
     button.setTitle (label);

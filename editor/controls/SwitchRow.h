@@ -34,7 +34,6 @@ private:
 
     const juce::String label;
     const juce::String parameterId;
-    juce::AudioProcessorValueTreeState& tree;
     const ModulationContext* const modulationContext;
     const juce::StringArray valueNames;
 

@@ -72,16 +72,16 @@ namespace
 TEST_F (PresetsPageTest, SaveAsTrimsTheNameMakesItCurrentAndNeverOverwrites)
 {
     auto& page = open();
-    typeName (page, PresetsPage::saveAs, "  Night bus  ");
+    typeName (page, PresetsPage::saveAsMode, "  Night bus  ");
     EXPECT_EQ (currentName(), "Night bus");
     EXPECT_TRUE (file ("Night bus.vantaro").existsAsFile());
     EXPECT_EQ (page.getList().getSelectedRow(), library().indexOf ("Night bus"));
 
     // Existing names, in any case, base preset included, get a free name instead of being saved over.
     const auto dustBefore = file ("Dust.vantaro").loadFileAsString();
-    typeName (page, PresetsPage::saveAs, "dust");
+    typeName (page, PresetsPage::saveAsMode, "dust");
     EXPECT_EQ (currentName(), "dust 2");
-    typeName (page, PresetsPage::saveAs, "INIT");
+    typeName (page, PresetsPage::saveAsMode, "INIT");
     EXPECT_EQ (currentName(), "INIT 2");
     EXPECT_EQ (file ("Dust.vantaro").loadFileAsString(), dustBefore);
     EXPECT_TRUE (page.getStatusText().isEmpty());
@@ -101,7 +101,7 @@ TEST_F (PresetsPageTest, NamesNeverLeaveTheFolderAndUnwritableNamesAreRefused)
     for (const auto& c : cases)
     {
         const auto before = library().getNumPresets();
-        typeName (page, PresetsPage::saveAs, c.typed);
+        typeName (page, PresetsPage::saveAsMode, c.typed);
 
         if (c.refused)
         {
@@ -122,19 +122,19 @@ TEST_F (PresetsPageTest, RenameStartsFromTheCurrentNameAndEscapeOrFocusLossChang
     auto& page = open();
     library().loadPreset (library().indexOf ("Dust"));
 
-    page.beginNameEntry (PresetsPage::rename);
+    page.beginNameEntry (PresetsPage::renameMode);
     EXPECT_EQ (page.getNameField().getText(), "Dust");
     page.getNameField().setText ("Sand", false);
     page.getNameField().onEscapeKey();
     EXPECT_FALSE (page.isEditingName());
 
-    page.beginNameEntry (PresetsPage::rename);
+    page.beginNameEntry (PresetsPage::renameMode);
     page.getNameField().setText ("Sand", false);
     page.getNameField().onFocusLost();
     EXPECT_EQ (currentName(), "Dust");
     EXPECT_TRUE (file ("Dust.vantaro").existsAsFile());
 
-    typeName (page, PresetsPage::rename, "Sand");
+    typeName (page, PresetsPage::renameMode, "Sand");
     EXPECT_EQ (currentName(), "Sand");
     EXPECT_FALSE (file ("Dust.vantaro").exists());
     EXPECT_TRUE (file ("Sand.vantaro").existsAsFile());
@@ -145,7 +145,7 @@ TEST_F (PresetsPageTest, OnlyALeftClickOnARowLoadsItAndItCancelsNaming)
     auto& page = open();
     const auto glass = library().indexOf ("Glass");
 
-    page.beginNameEntry (PresetsPage::saveAs);
+    page.beginNameEntry (PresetsPage::saveAsMode);
     page.getNameField().setText ("Unsaved", false);
     auto& list = page.getList();
 
@@ -200,12 +200,12 @@ TEST_F (PresetsPageTest, FailuresAreShownAndChangeNothing)
     for (int i = 0; i < 64; ++i)
         tooLong += juce::String::charToString ((juce::juce_wchar) 0x1F30A);
 
-    typeName (page, PresetsPage::saveAs, tooLong);
+    typeName (page, PresetsPage::saveAsMode, tooLong);
     EXPECT_TRUE (page.getStatusText().contains ("failed")) << page.getStatusText();
     EXPECT_EQ (library().getPresetNames(), namesBefore);
     EXPECT_EQ (currentName(), "Dust");
 
-    typeName (page, PresetsPage::rename, tooLong);
+    typeName (page, PresetsPage::renameMode, tooLong);
     EXPECT_TRUE (page.getStatusText().contains ("failed")) << page.getStatusText();
     EXPECT_TRUE (file ("Dust.vantaro").existsAsFile());
 

@@ -276,6 +276,15 @@ void* operator new[] (std::size_t size, std::align_val_t a)                  { r
 
 void operator delete (void* p) noexcept                                      { release (p); }
 void operator delete[] (void* p) noexcept                                    { release (p); }
+// Sized deallocation is declared by <new> only when the compiler turns it on (GCC does, clang 14 does not);
+// the replacements are defined either way, so they are declared here for the compilers that leave them out.
+#if ! defined (__cpp_sized_deallocation)
+void operator delete (void* p, std::size_t) noexcept;
+void operator delete[] (void* p, std::size_t) noexcept;
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept;
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept;
+#endif
+
 void operator delete (void* p, std::size_t) noexcept                         { release (p); }
 void operator delete[] (void* p, std::size_t) noexcept                       { release (p); }
 void operator delete (void* p, std::align_val_t) noexcept                    { release (p); }

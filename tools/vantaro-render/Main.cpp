@@ -338,7 +338,7 @@ namespace
         progress.finish();
         plugin->releaseResources();
 
-        std::cout << "wrote " << options.output.getFullPathName() << " (" << juce::String (totalLength / sampleRate, 2)
+        std::cout << "wrote " << options.output.getFullPathName() << " (" << juce::String ((double) totalLength / sampleRate, 2)
                   << " s, stereo, " << sampleRate << " Hz)" << std::endl;
         return 0;
     }
