@@ -175,7 +175,16 @@ void VantaroAudioProcessor::applyState (const juce::ValueTree& newState, bool fr
     // counts as an edit of the user's; the preset library's modified flag is settled by the caller (a preset
     // load, or the host's restore through syncWithRestoredState) right after.
     apvts.replaceState (withUsableParameterEntries (withStateType (newState), apvts, getParameters()));
-    undoManager.clearUndoHistory();
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        undoHistoryIsStale = false;
+        undoManager.clearUndoHistory();
+    }
+    else
+    {
+        undoHistoryIsStale = true;
+    }
 
     if (fromPreset && hadScale)
         apvts.state.setProperty (StateIds::uiScalePercent, previousScale, nullptr);

@@ -134,8 +134,18 @@ const LfoPhaseRecord* VantaroAudioProcessor::getLfoPhases() const
     return lfoPhases;
 }
 
+void VantaroAudioProcessor::clearUndoHistoryIfStale()
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    if (undoHistoryIsStale.exchange (false))
+        undoManager.clearUndoHistory();
+}
+
 void VantaroAudioProcessor::timerCallback()
 {
+    clearUndoHistoryIfStale();
+
     const auto edits = stateChangeCounter.load();
 
     if (edits == lastSeenStateChange)
@@ -147,12 +157,14 @@ void VantaroAudioProcessor::timerCallback()
 void VantaroAudioProcessor::undo()
 {
     const juce::ScopedLock lock (stateLock);
+    clearUndoHistoryIfStale();
     undoManager.undo();
 }
 
 void VantaroAudioProcessor::redo()
 {
     const juce::ScopedLock lock (stateLock);
+    clearUndoHistoryIfStale();
     undoManager.redo();
 }
 
@@ -204,7 +216,10 @@ void VantaroAudioProcessor::audioProcessorParameterChangeGestureEnd (juce::Audio
 
     // Not under the state lock: the framework calls this holding the parameter's listener lock, which a
     // restore takes under the state lock when it moves parameters; taking them the other way round here
-    // could deadlock.
+    // could deadlock. Edits are recorded on the message thread only, which also owns the undo history.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        clearUndoHistoryIfStale();
+
     if (userEdits.gestureEnded (parameterIndex))
         ++stateChangeCounter;
 }

@@ -68,8 +68,8 @@ public:
     // it, has the audio thread clear the memory.
     void applyState (const juce::ValueTree& newState, bool fromPreset);
 
-    // The editor's undo and redo. They rewrite the state tree and walk the undo history, which a host's restore
-    // clears from its own thread: both under the state lock, like every other write to the tree.
+    // The editor's undo and redo, on the message thread. They rewrite the state tree under the state lock, like
+    // every other write to the tree.
     void undo();
     void redo();
 
@@ -134,6 +134,13 @@ private:
     // the undo timer reads the count on the message thread.
     std::atomic<int> stateChangeCounter { 0 };
     int lastSeenStateChange = 0;
+
+    // The undo history is the message thread's alone: the editor's edits are recorded there, inside the
+    // framework's gesture callbacks, which cannot take the state lock (see the gesture end). A restore on a
+    // host's own thread therefore only marks the history stale; the message thread clears it before it next
+    // records, undoes, redoes or closes a step.
+    std::atomic<bool> undoHistoryIsStale { false };
+    void clearUndoHistoryIfStale();
 
     std::array<std::atomic<bool>, maxTrackedGestures> gestureActive {};
 

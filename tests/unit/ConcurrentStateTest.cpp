@@ -227,7 +227,7 @@ TEST_F (ConcurrentState, AHostRestoreDuringTheMessageThreadsTimersLeavesTheState
     // While a host restores on its own thread, the message thread does what it does in a session: the
     // framework's value tree state writes moved parameter values into the tree from its timer (under its own
     // lock, not ours, calling the tree's listeners there), the undo timer closes undo steps, and the editor
-    // edits the random steps and undoes and redoes, while the restores clear the undo history.
+    // edits the random steps, drags a parameter, and undoes and redoes, while the restores clear the undo history.
     constexpr int restores = 400;
     std::atomic<bool> restoring { true };
 
@@ -244,7 +244,14 @@ TEST_F (ConcurrentState, AHostRestoreDuringTheMessageThreadsTimersLeavesTheState
 
     for (int i = 0; restoring.load(); ++i)
     {
+        // Every other move is the user's own (a drag in the editor): its gesture's end records an undo step.
+        if (i % 2 == 0)
+            moved->beginChangeGesture();
+
         moved->setValueNotifyingHost ((float) (i % 100) / 100.0f);
+
+        if (i % 2 == 0)
+            moved->endChangeGesture();
 
         {
             const juce::ScopedLock lock (processor.getStateLock());
@@ -270,4 +277,22 @@ TEST_F (ConcurrentState, AHostRestoreDuringTheMessageThreadsTimersLeavesTheState
     restore (processor, stateA);
     EXPECT_EQ (chunkOf (processor), stateA);
     EXPECT_EQ (describeAudioThreadCopies (processor), describeStateModulation (processor));
+}
+
+TEST_F (ConcurrentState, AnEditMadeBeforeARestoreOnAHostThreadCannotBeUndoneAfterIt)
+{
+    // The history is cleared on the message thread, after the restore: the first undo after it must not
+    // reach back into the state the restore replaced.
+    auto* density = processor.apvts.getParameter ("density");
+    density->beginChangeGesture();
+    density->setValueNotifyingHost (0.25f);
+    density->endChangeGesture();
+    ASSERT_TRUE (processor.undoManager.canUndo());
+
+    std::thread host ([&] { restore (processor, givenB); });
+    host.join();
+
+    processor.undo();
+    EXPECT_EQ (chunkOf (processor), stateB);
+    EXPECT_FALSE (processor.undoManager.canUndo());
 }
