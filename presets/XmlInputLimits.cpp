@@ -24,6 +24,23 @@ namespace XmlInputLimits
             return at + length <= end && std::memcmp (text + at, prefix, length) == 0;
         }
 
+        // Whether, past white space, comments and instructions from at, text (not a tag) comes next.
+        bool isTextAfterSkippables (const char* text, size_t at, size_t end) noexcept
+        {
+            for (;;)
+            {
+                while (at < end && juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) (unsigned char) text[at]))
+                    ++at;
+
+                if (startsWith (text, at, end, "<!--"))
+                    at = skipPast (text, at + 4, end, "-->");
+                else if (startsWith (text, at, end, "<?"))
+                    at = skipPast (text, at + 2, end, "?>");
+                else
+                    return at < end && text[at] != '<';
+            }
+        }
+
         bool readFileBounded (const juce::File& file, juce::MemoryBlock& data, bool& tooLarge)
         {
             tooLarge = false;
@@ -80,6 +97,15 @@ namespace XmlInputLimits
             else if (startsWith (text, i, numBytes, "<?"))
             {
                 i = skipPast (text, i + 2, numBytes, "?>");
+
+                // Inside an element the framework's parser skips instructions, comments and white space
+                // together; when text follows, it steps back to before them to read it, and so skips them
+                // again, for ever.
+                if (depth > 0 && isTextAfterSkippables (text, i, numBytes))
+                {
+                    shape.hasInnerInstruction = true;
+                    return shape;
+                }
             }
             else if (startsWith (text, i, numBytes, "</"))
             {
@@ -146,7 +172,7 @@ namespace XmlInputLimits
             return false;
 
         const auto shape = scan (text, numBytes);
-        return ! shape.hasDocumentType && shape.maxDepth <= maxDepth;
+        return ! shape.hasDocumentType && ! shape.hasInnerInstruction && shape.maxDepth <= maxDepth;
     }
 
     std::unique_ptr<juce::XmlElement> parseIfAcceptable (const char* text, size_t numBytes)

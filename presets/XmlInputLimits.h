@@ -20,6 +20,7 @@ namespace XmlInputLimits
     {
         int maxDepth = 0;               // deepest element nesting seen (the root element is depth 1)
         bool hasDocumentType = false;   // a "<!DOCTYPE" (or any other "<!" declaration besides comments and CDATA)
+        bool hasInnerInstruction = false; // a "<?...?>" inside an element with text after it (see isAcceptable)
     };
 
     // Scans text for its element nesting without building anything: no recursion, no allocation. Quotes,
@@ -31,7 +32,8 @@ namespace XmlInputLimits
     // without checking where a sequence ends: a sequence cut short at the end of the text is read past it.
     bool isValidUtf8 (const char* text, size_t numBytes) noexcept;
 
-    // Whether text may be handed to the framework's parser: within maxBytes and maxDepth, no document type,
+    // Whether text may be handed to the framework's parser: within maxBytes and maxDepth, no document type, no
+    // processing instruction inside an element with text after it (the parser loops on that for ever),
     // and either UTF-16 behind its byte order mark or valid UTF-8, the two ways the parser reads a file.
     bool isAcceptable (const char* text, size_t numBytes) noexcept;
 

@@ -79,12 +79,15 @@ FuzzHarness::~FuzzHarness()
 
 void FuzzHarness::AssertionsAbort::logMessage (const juce::String& message)
 {
-    // Assertions the framework's XML parser raises about its own input, and nothing else: it checks that every
-    // tag and attribute name it reads is a valid XML name, asserts when not, and keeps the name. No memory
-    // error follows (ASan watches the same inputs); a hostile file is entitled to odd names.
+    // Assertions the framework's XML code raises about the input it reads, and nothing else: its parser checks
+    // that every tag and attribute name it reads is a valid XML name, asserts when not, and keeps the name; its
+    // settings reader matches the root tag ignoring case and asserts when the file's case differs, then reads
+    // the file all the same. No memory error follows (ASan watches the same inputs); a hostile file is entitled
+    // to odd names.
     static const char* const parserInputChecks[] = {
         "juce_XmlElement.cpp:72",   // XmlAttributeNode: an attribute name that is not a valid XML name
         "juce_XmlElement.cpp:103",  // XmlElement: a tag name that is not a valid XML name
+        "juce_XmlElement.cpp:476",  // hasTagName: a settings file's root tag in another case than ours
     };
 
     std::fprintf (stderr, "%s\n", message.toRawUTF8());

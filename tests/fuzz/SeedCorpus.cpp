@@ -261,6 +261,7 @@ int main (int argc, char** argv)
         { "value-as-element", "<PROPERTIES><VALUE name=\"windowSizeGlobal\"><big/></VALUE></PROPERTIES>" },
         { "other-keys", "<PROPERTIES><VALUE name=\"\" val=\"1\"/><VALUE name=\"someoneElsesKey\" val=\"keep\"/></PROPERTIES>" },
         { "wrong-root", settingsText ("150", "0").replace ("PROPERTIES", "SETTINGS") },
+        { "root-in-other-case", settingsText ("150", "0").replace ("PROPERTIES", "PROPErTIES") },
         { "deep-beyond-limit", "<PROPERTIES>" + nested (40) + "</PROPERTIES>" },
         { "doctype", doctype + "<PROPERTIES><VALUE name=\"windowSizeGlobal\" val=\"&e;\"/></PROPERTIES>" },
         { "truncated", settingsText ("150", "0").substring (0, 70) },

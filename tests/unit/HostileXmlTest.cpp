@@ -61,6 +61,13 @@ TEST (XmlInputLimits, RefusesTooDeepTooLargeAndDocumentTypes)
     // Entities declared in a document type are expanded by the parser, even from other files.
     EXPECT_FALSE (accepts ("<!DOCTYPE A [<!ENTITY e SYSTEM \"/etc/passwd\">]><A>&e;</A>"));
 
+    // An instruction followed by text inside an element sends the parser round in a loop for ever; the
+    // declaration before the root is what every file we write starts with.
+    EXPECT_FALSE (accepts ("<A><?x?>> <B/></A>"));
+    EXPECT_FALSE (accepts ("<A><?x?> <!-- c --> <?y?>text</A>"));
+    EXPECT_TRUE (accepts ("<A><?x?>\n<B/></A>"));
+    EXPECT_TRUE (accepts ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<A><B/></A>"));
+
     const std::string large (XmlInputLimits::maxBytes + 1, ' ');
     EXPECT_FALSE (XmlInputLimits::isAcceptable (large.data(), large.size()));
     EXPECT_TRUE (XmlInputLimits::isAcceptable (large.data(), XmlInputLimits::maxBytes));
@@ -90,6 +97,9 @@ TEST (HostileXml, HostilePresetFilesAreNeitherListedNorLoaded)
     const auto folder = presetFolder.folder();
 
     ASSERT_TRUE (folder.getChildFile ("Deep.vantaro").replaceWithText (deeplyNested (PresetFileFormat::rootTag, " base=\"1\"")));
+
+    // Found by the preset fuzzer: this file hung every instance at construction, while the library was read.
+    ASSERT_TRUE (folder.getChildFile ("Looping.vantaro").replaceWithText ("<VANTARO_PRESET base=\"0\"><?xml version=\"1.0\"?>> <PARAMETERS/></VANTARO_PRESET>"));
 
     // Larger than any preset we write: skipped by its size, unread.
     juce::String padding;
