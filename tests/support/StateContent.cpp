@@ -5,6 +5,7 @@
 #include "modulation/RandomSteps.h"
 #include "processor/LfoParameterIds.h"
 #include "processor/StateIds.h"
+#include "processor/VantaroAudioProcessor.h"
 
 void writeEveryAssignment (juce::ValueTree root)
 {
@@ -90,4 +91,16 @@ std::vector<float> readEveryParameter (juce::AudioProcessor& processor)
         values.push_back (parameter->getValue());
 
     return values;
+}
+
+juce::MemoryBlock chunkOf (VantaroAudioProcessor& processor)
+{
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    return chunk;
+}
+
+void restore (VantaroAudioProcessor& processor, const juce::MemoryBlock& chunk)
+{
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
 }

@@ -21,3 +21,9 @@ juce::StringArray describeModulationContent (const juce::ValueTree& root);
 // them (normalised).
 std::vector<float> setEveryParameterAwayFromDefault (juce::AudioProcessor& processor);
 std::vector<float> readEveryParameter (juce::AudioProcessor& processor);
+
+class VantaroAudioProcessor;
+
+// The processor's state chunk, as a host saves it, and a restore from one, as a host hands it back.
+juce::MemoryBlock chunkOf (VantaroAudioProcessor& processor);
+void restore (VantaroAudioProcessor& processor, const juce::MemoryBlock& chunk);

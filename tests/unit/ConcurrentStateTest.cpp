@@ -24,18 +24,6 @@ namespace juce
 
 namespace
 {
-    juce::MemoryBlock chunkOf (VantaroAudioProcessor& processor)
-    {
-        juce::MemoryBlock chunk;
-        processor.getStateInformation (chunk);
-        return chunk;
-    }
-
-    void restore (VantaroAudioProcessor& processor, const juce::MemoryBlock& chunk)
-    {
-        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    }
-
     // The audio thread's copies of the assignments and steps, as text comparable with the state's.
     juce::StringArray describeAudioThreadCopies (const VantaroAudioProcessor& processor)
     {

@@ -8,18 +8,6 @@
 
 namespace
 {
-    juce::MemoryBlock chunkOf (VantaroAudioProcessor& processor)
-    {
-        juce::MemoryBlock chunk;
-        processor.getStateInformation (chunk);
-        return chunk;
-    }
-
-    void restore (VantaroAudioProcessor& processor, const juce::MemoryBlock& chunk)
-    {
-        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    }
-
     juce::MemoryBlock chunkFromXml (const juce::XmlElement& xml)
     {
         juce::MemoryBlock chunk;
