@@ -17,7 +17,7 @@ juce_add_plugin(Vantaro
     COMPANY_NAME "Drusk"
     PLUGIN_MANUFACTURER_CODE DRSK
     PLUGIN_CODE VNTR
-    VERSION 1.0.0
+    VERSION ${PROJECT_VERSION}   # the one version: project() in CMakeLists.txt
     FORMATS ${VANTARO_PLUGIN_FORMATS}
     LV2URI "${VANTARO_LV2_URI}"
     VST3_CATEGORIES Fx

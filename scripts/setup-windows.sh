@@ -13,7 +13,9 @@ root=$(pwd)
 ./scripts/setup.sh
 
 packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev libz-mingw-w64-dev
-          wine wine64 dpkg-dev xz-utils)
+          wine wine64 dpkg-dev xz-utils
+          # the installer (makensis)
+          nsis)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -126,11 +126,129 @@ TEST (ModuleFactory, RegistersComponentControllerAndCompatibilityClasses)
     }
 
     // Hosts create the compatibility class and read its JSON: a list of replaced class IDs, empty for a
-    // plug-in that replaces none. A module may carry that list or a moduleinfo.json, not both.
+    // plug-in that replaces none.
     const auto& compatibility = factory->classes.back();
     EXPECT_TRUE (compatibility.compatibilityCreated);
     const auto json = juce::JSON::parse (compatibility.compatibilityJson);
     EXPECT_TRUE (json.isArray()) << compatibility.compatibilityJson;
     EXPECT_EQ (json.size(), 0) << compatibility.compatibilityJson;
-    EXPECT_FALSE (bundle.getChildFile ("Contents/Resources/moduleinfo.json").exists());
+}
+
+namespace
+{
+    // A host that finds moduleinfo.json trusts it instead of loading the module, so the file must say what the
+    // factory says: a stale or mistyped field shows the plug-in under a wrong name or version, or, for a class
+    // ID, as a different plug-in.
+    class ModuleInfoFile : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            const auto file = bundle.getChildFile ("Contents/Resources/moduleinfo.json");
+            ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
+            const auto parsed = juce::JSON::parse (file.loadFileAsString(), info);
+            ASSERT_TRUE (parsed.wasOk()) << parsed.getErrorMessage();
+            ASSERT_TRUE (info.isObject());
+        }
+
+        juce::var info;
+    };
+
+    juce::StringArray keysOf (const juce::var& object)
+    {
+        juce::StringArray keys;
+
+        if (auto* o = object.getDynamicObject())
+            for (const auto& property : o->getProperties())
+                keys.add (property.name.toString());
+
+        return keys;
+    }
+}
+
+TEST_F (ModuleInfoFile, StatesEveryFieldExactlyAsTheFactoryReportsIt)
+{
+    juce::String error;
+    const auto factory = readModuleFactory (findModuleBinary (bundle), error);
+    ASSERT_TRUE (factory.has_value()) << error;
+    ASSERT_FALSE (factory->classes.empty());
+
+    // The module's name and version are those of its audio module class.
+    EXPECT_EQ (info["Name"].toString(), factory->classes.front().name);
+    EXPECT_EQ (info["Version"].toString(), factory->classes.front().version);
+
+    const auto& factoryInfo = info["Factory Info"];
+    EXPECT_EQ (factoryInfo["Vendor"].toString(), factory->vendor);
+    EXPECT_EQ (factoryInfo["URL"].toString(), factory->url);
+    EXPECT_EQ (factoryInfo["E-Mail"].toString(), factory->email);
+
+    const struct { const char* key; int32_t bit; } flags[] = {
+        { "Classes Discardable", 1 }, { "Component Non Discardable", 8 }, { "Unicode", 16 },
+    };
+
+    for (const auto& flag : flags)
+    {
+        const auto& value = factoryInfo["Flags"][flag.key];
+        EXPECT_TRUE (value.isBool()) << flag.key;
+        EXPECT_EQ ((bool) value, (factory->flags & flag.bit) != 0) << flag.key;
+    }
+
+    // The same list of replaced classes as the compatibility class answers (none).
+    const auto& compatibility = factory->classes.back();
+    ASSERT_EQ (compatibility.category, "Plugin Compatibility Class");
+    EXPECT_TRUE (info["Compatibility"].isArray());
+    EXPECT_EQ (juce::JSON::toString (info["Compatibility"], true),
+               juce::JSON::toString (juce::JSON::parse (compatibility.compatibilityJson), true));
+
+    const auto* classes = info["Classes"].getArray();
+    ASSERT_NE (classes, nullptr);
+    ASSERT_EQ ((size_t) classes->size(), factory->classes.size());
+
+    for (size_t i = 0; i < factory->classes.size(); ++i)
+    {
+        const auto& expected = factory->classes[i];
+        const auto& c = classes->getReference ((int) i);
+        SCOPED_TRACE (expected.category.toStdString());
+
+        juce::StringArray subCategories;
+        if (const auto* list = c["Sub Categories"].getArray())
+            for (const auto& item : *list)
+                subCategories.add (item.toString());
+
+        EXPECT_EQ (c["CID"].toString(), expected.classIdText().removeCharacters (" "));
+        EXPECT_EQ (c["Category"].toString(), expected.category);
+        EXPECT_EQ (c["Name"].toString(), expected.name);
+        EXPECT_EQ (c["Vendor"].toString(), expected.vendor);
+        EXPECT_EQ (c["Version"].toString(), expected.version);
+        EXPECT_EQ (c["SDKVersion"].toString(), expected.sdkVersion);
+        EXPECT_TRUE (c["Sub Categories"].isArray());
+        EXPECT_EQ (subCategories.joinIntoString ("|"), expected.subCategories);
+        EXPECT_TRUE (c["Class Flags"].isInt() || c["Class Flags"].isInt64());
+        EXPECT_EQ ((int64_t) c["Class Flags"], (int64_t) expected.classFlags);
+        EXPECT_EQ ((int64_t) c["Cardinality"], (int64_t) expected.cardinality);
+    }
+}
+
+TEST_F (ModuleInfoFile, UsesOnlyKeysTheSdksReaderAccepts)
+{
+    // The SDK's reader rejects the whole file on a key it does not know, and hosts then fall back to loading
+    // the module. Its keys, level by level:
+    const auto& factoryInfo = info["Factory Info"];
+    const struct { const char* where; juce::var object; juce::StringArray allowed; } levels[] = {
+        { "top level", info, { "Name", "Version", "Factory Info", "Compatibility", "Classes" } },
+        { "Factory Info", factoryInfo, { "Vendor", "URL", "E-Mail", "Flags" } },
+        { "Flags", factoryInfo["Flags"], { "Classes Discardable", "Component Non Discardable", "Unicode" } },
+    };
+
+    for (const auto& level : levels)
+        for (const auto& key : keysOf (level.object))
+            EXPECT_TRUE (level.allowed.contains (key)) << level.where << ": " << key;
+
+    const juce::StringArray classKeys { "CID", "Category", "Name", "Vendor", "Version", "SDKVersion",
+                                        "Sub Categories", "Class Flags", "Cardinality", "Snapshots" };
+
+    if (const auto* classes = info["Classes"].getArray())
+        for (const auto& c : *classes)
+            for (const auto& key : keysOf (c))
+                EXPECT_TRUE (classKeys.contains (key)) << c["Category"].toString() << ": " << key;
 }

@@ -1,0 +1,62 @@
+# What an install puts where, in the folders Linux hosts search: cmake --install with a prefix (/usr for every
+# user), the Debian package (cmake/DebianPackage.cmake) and the user install (scripts/install-user.sh, which moves
+# the same files into ~/.vst3, ~/.lv2 and ~/.local) all take the files from here.
+#
+#   lib/vst3/Vantaro.vst3      the VST3 bundle (hosts look in /usr/lib/vst3, whatever the multiarch folder)
+#   lib/lv2/Vantaro.lv2        the LV2 bundle
+#   bin/Vantaro                the standalone application, with its desktop entry, icon and manual page
+#   share/doc/vantaro          the copyright and the changelog
+#
+# The binaries go through install(TARGETS) so that `cmake --install --strip` and the package strip them; the rest
+# of each bundle is copied as the build wrote it.
+
+set(VANTARO_PACKAGE_NAME vantaro)   # the Debian package, its doc folder, the icon and desktop entry
+set(VANTARO_MAINTAINER "Drusk <packages@vantaro.example>")   # on the example domain, as VANTARO_WEBSITE is
+
+# The install tree is world-readable whatever the builder's umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# The folder inside a bundle that holds its binary: the framework's output folder for the target.
+function(_vantaro_binary_folder_in_bundle target bundle_name out_var)
+    get_target_property(_output Vantaro_${target} LIBRARY_OUTPUT_DIRECTORY)
+    string(REGEX REPLACE "^.*/${bundle_name}" "${bundle_name}" _inside "${_output}")
+    set(${out_var} "${_inside}" PARENT_SCOPE)
+endfunction()
+
+_vantaro_binary_folder_in_bundle(VST3 Vantaro.vst3 _vantaro_vst3_binary_folder)
+install(DIRECTORY "${VANTARO_VST3_BUNDLE}" DESTINATION lib/vst3 PATTERN "*.so" EXCLUDE)
+install(TARGETS Vantaro_VST3 LIBRARY DESTINATION "lib/vst3/${_vantaro_vst3_binary_folder}")
+
+if(TARGET Vantaro_LV2)
+    _vantaro_binary_folder_in_bundle(LV2 Vantaro.lv2 _vantaro_lv2_binary_folder)
+    install(DIRECTORY "${VANTARO_LV2_BUNDLE}" DESTINATION lib/lv2 PATTERN "*.so" EXCLUDE)
+    install(TARGETS Vantaro_LV2 LIBRARY DESTINATION "lib/lv2/${_vantaro_lv2_binary_folder}")
+endif()
+
+if(TARGET Vantaro_Standalone)
+    install(TARGETS Vantaro_Standalone RUNTIME DESTINATION bin)
+    install(FILES "${CMAKE_SOURCE_DIR}/packaging/linux/${VANTARO_PACKAGE_NAME}.desktop" DESTINATION share/applications)
+    install(FILES "${CMAKE_SOURCE_DIR}/packaging/linux/${VANTARO_PACKAGE_NAME}.svg"
+            DESTINATION share/icons/hicolor/scalable/apps)
+
+    # Manual pages and changelogs are shipped compressed, without a time stamp, so the same sources give the
+    # same package.
+    execute_process(COMMAND gzip -9nc INPUT_FILE "${CMAKE_SOURCE_DIR}/packaging/linux/Vantaro.1"
+                    OUTPUT_FILE "${CMAKE_CURRENT_BINARY_DIR}/Vantaro.1.gz" COMMAND_ERROR_IS_FATAL ANY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/packaging/linux/Vantaro.1")
+    install(FILES "${CMAKE_CURRENT_BINARY_DIR}/Vantaro.1.gz" DESTINATION share/man/man1)
+endif()
+
+# The changelog's newest entry names the version it describes: it must be the one this tree builds.
+set(_vantaro_changelog "${CMAKE_SOURCE_DIR}/packaging/debian/changelog")
+file(STRINGS "${_vantaro_changelog}" _vantaro_changelog_head LIMIT_COUNT 1)
+if(NOT _vantaro_changelog_head MATCHES "^${VANTARO_PACKAGE_NAME} \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "packaging/debian/changelog starts with '${_vantaro_changelog_head}': give version "
+                        "${PROJECT_VERSION} its own entry at the top")
+endif()
+execute_process(COMMAND gzip -9nc INPUT_FILE "${_vantaro_changelog}"
+                OUTPUT_FILE "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz" COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_vantaro_changelog}")
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz" "${CMAKE_SOURCE_DIR}/packaging/debian/copyright"
+        DESTINATION "share/doc/${VANTARO_PACKAGE_NAME}")

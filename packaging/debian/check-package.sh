@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Checks the Debian package with the tools a Debian system uses, on this machine (as root):
+#   1. lintian: its findings must be exactly those explained in lintian-findings.txt (a finding of ours fails
+#      the check, and so does a listed finding that is gone: take it off the list);
+#   2. apt-get installs it, with the dependencies dpkg-shlibdeps computed;
+#   3. lilv's lv2ls lists the LV2 plug-in, and a VST3 scan of the default folders finds the VST3 plug-in in
+#      /usr/lib/vst3, with the same name, maker and version;
+#   4. apt-get removes it (purge), and every file and folder it brought is gone: the folders hosts and desktops
+#      read are as they were before.
+# The package is removed even when a step fails, and one installed before the check is refused: this check must
+# not take away something a person installed.
+# The package's version must be the one the plug-ins report, and its LV2 URI the one its bundle declares.
+# Usage: check-package.sh DEB VST3_FOLDER_SCANNER
+set -euo pipefail
+
+deb=$(realpath "$1") scanner=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+package=$(dpkg-deb -f "$deb" Package)
+version=$(dpkg-deb -f "$deb" Version)
+uri=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/lv2/Vantaro.lv2/manifest.ttl | sed -n 's/^<\(.*\)>$/\1/p' | head -1)
+failures=0
+fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
+
+# 1. lintian, informational findings included.
+raw=$(lintian --info --display-info --no-tag-display-limit "$deb" 2>&1 || true)
+found=$(grep -E '^[EWIXP]: ' <<<"$raw" | sed -E "s/^([EWIXP]): $package( [a-z]+)?: /\\1: /" | LC_ALL=C sort -u || true)
+wanted=$(sed -e '/^#/d' -e '/^\s*$/d' "$here/lintian-findings.txt" | LC_ALL=C sort -u)
+echo "lintian $(lintian --version | awk '{print $2}') on $(basename "$deb"):"
+echo "${found:-(no findings)}"
+if [ "$found" != "$wanted" ]; then
+    fail "lintian's findings differ from the explained ones in lintian-findings.txt ('>' found, '<' listed but gone):"
+    diff <(echo "$wanted") <(echo "$found") >&2 || true
+fi
+
+if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "installed"; then
+    echo "check-package: $package is already installed here; remove it first (apt-get purge $package)" >&2
+    exit 1
+fi
+
+# What the package may touch, before: it must look the same after the removal.
+watched=(/usr/lib/vst3 /usr/lib/lv2 /usr/bin /usr/share/applications /usr/share/icons/hicolor /usr/share/man/man1
+         /usr/share/doc)
+state() { find "${watched[@]}" -printf '%y %p\n' 2>/dev/null | LC_ALL=C sort; }
+before=$(state)
+
+remove() { DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=900 "$package" >/dev/null 2>&1 || true; }
+trap remove EXIT
+
+# 2. Installed as a user would, dependencies resolved by apt.
+echo "check-package: apt-get install $deb"
+if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=900 "$deb" >"$(dirname "$deb")/apt-install.log" 2>&1; then
+    cat "$(dirname "$deb")/apt-install.log" >&2
+    echo "check-package: apt-get could not install the package" >&2
+    exit 1
+fi
+mapfile -t files < <(dpkg -L "$package")
+echo "check-package: installed, $(dpkg-query -W -f='${Installed-Size}' "$package") KiB, depends on: $(dpkg-query -W -f='${Depends}' "$package")"
+
+for file in /usr/lib/vst3/Vantaro.vst3/Contents/x86_64-linux/Vantaro.so \
+            /usr/lib/vst3/Vantaro.vst3/Contents/Resources/moduleinfo.json \
+            /usr/lib/lv2/Vantaro.lv2/Vantaro.so /usr/lib/lv2/Vantaro.lv2/manifest.ttl /usr/bin/Vantaro \
+            /usr/share/applications/vantaro.desktop /usr/share/icons/hicolor/scalable/apps/vantaro.svg \
+            /usr/share/man/man1/Vantaro.1.gz /usr/share/doc/vantaro/copyright /usr/share/doc/vantaro/changelog.gz; do
+    printf '%s\n' "${files[@]}" | grep -qxF "$file" || fail "the package does not hold $file"
+    [ -f "$file" ] || fail "$file is not on the system after the install"
+done
+
+# 3. Found where hosts look, by tools that are told nothing but the default folders: a home of its own, so
+# that a user install cannot answer in the system's place.
+scan_home=$(mktemp -d)
+scan=$(HOME="$scan_home" "$scanner")
+echo "VST3 scan of the default folders:"; echo "$scan"
+grep -qxF "Vantaro|Drusk|$version|Fx|/usr/lib/vst3/Vantaro.vst3" <<<"$scan" \
+    || fail "a VST3 scan of the default folders does not find Vantaro $version in /usr/lib/vst3"
+lv2=$(HOME="$scan_home" LV2_PATH= lv2ls)
+grep -qxF "$uri" <<<"$lv2" || fail "lv2ls does not list $uri"
+[ "$(HOME="$scan_home" LV2_PATH= lv2info "$uri" | sed -n 's/^\s*Bundle:\s*//p')" = "file:///usr/lib/lv2/Vantaro.lv2/" ] \
+    || fail "lv2info does not find $uri in /usr/lib/lv2"
+rm -rf "$scan_home"
+
+# 4. Removed: dpkg forgets it, and nothing it brought stays.
+trap - EXIT
+echo "check-package: apt-get purge $package"
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=900 "$package" >/dev/null
+if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "installed"; then fail "dpkg still lists $package"; fi
+left=$(for file in "${files[@]}"; do [ -e "$file" ] && [ ! -d "$file" ] && echo "$file"; done || true)
+[ -z "$left" ] || fail "files of the package are still there after the purge: $left"
+after=$(state)
+if [ "$before" != "$after" ]; then
+    fail "the purge did not leave the system as it was ('<' before, '>' after):"
+    diff <(echo "$before") <(echo "$after") >&2 || true
+fi
+
+[ $failures = 0 ] && echo "check-package: lintian as explained; installed, found by lv2ls and a VST3 scan, purged without a trace"
+exit $((failures > 0))
