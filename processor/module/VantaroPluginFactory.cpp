@@ -296,8 +296,9 @@ namespace
     }
 
     // The object behind the compatibility class. Vantaro replaces no earlier plug-in, so its list of
-    // replacements is empty: an entry would need at least one old class ID. Hosts read this list instead of a
-    // moduleinfo.json, which the module therefore must not carry as well.
+    // replacements is empty: an entry would need at least one old class ID. A host that finds the bundle's
+    // moduleinfo.json ignores this class and reads the list from the file's "Compatibility" entry instead, and
+    // older hosts only know this class: the two must say the same.
     class CompatibilityInfo final : public vantaro::IPluginCompatibility
     {
     public:
