@@ -11,6 +11,7 @@
 #include "processor/LfoParameterIds.h"
 #include "processor/ParamIds.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/support/JuceTestPrinters.h"
 #include "tests/support/StateContent.h"
 
 #include <atomic>
@@ -82,6 +83,16 @@ namespace
         return describeRows (shown);
     }
 
+    juce::String joined (const std::set<juce::String>& lines)
+    {
+        juce::StringArray all;
+
+        for (const auto& line : lines)
+            all.add (line);
+
+        return all.joinIntoString ("; ");
+    }
+
     class EditorDuringHostRestores : public EditorFixture
     {
     protected:
@@ -119,10 +130,16 @@ namespace
             openEditor();
             editor->addToDesktop (0);   // the timers only work for what is on screen
             editor->setVisible (true);
-            dynamic_cast<ModAssignSquare*> (editor->getFxPage().getAssignSquareFor (popupTarget))->openPopup();
         }
 
-        ModAssignPopup& popup() { return dynamic_cast<ModAssignPopupWindow*> (editor->getPopup())->getContent(); }
+        // The popup of the target, opened again whenever something closed it.
+        ModAssignPopup& popup()
+        {
+            if (! editor->hasPopup())
+                dynamic_cast<ModAssignSquare*> (editor->getFxPage().getAssignSquareFor (popupTarget))->openPopup();
+
+            return dynamic_cast<ModAssignPopupWindow*> (editor->getPopup())->getContent();
+        }
 
         // One frame of the open editor: the messages that came in (the framework's timers, its parameter
         // attachments, the preset displays' refresh), every timer of the visible page, and a full paint.
@@ -219,6 +236,6 @@ TEST_F (EditorDuringHostRestores, EveryPageShowsWholeStatesWhileAHostRestoresAnd
 
     EXPECT_GT (restores.load(), 0);
     EXPECT_GT (blocks.load(), 0);
-    EXPECT_TRUE (tornPopups.empty()) << "popup rows from no single state: " << juce::StringArray (std::vector<juce::String> (tornPopups.begin(), tornPopups.end())).joinIntoString ("; ");
-    EXPECT_TRUE (tornRoutings.empty()) << "routing lines from no single state: " << juce::StringArray (std::vector<juce::String> (tornRoutings.begin(), tornRoutings.end())).joinIntoString ("; ");
+    EXPECT_EQ (joined (tornPopups), "") << "popup rows from no single state";
+    EXPECT_EQ (joined (tornRoutings), "") << "routing lines from no single state";
 }

@@ -28,9 +28,9 @@ class VantaroAudioProcessor;
 juce::MemoryBlock chunkOf (VantaroAudioProcessor& processor);
 void restore (VantaroAudioProcessor& processor, const juce::MemoryBlock& chunk);
 
-// A chunk of the given state as a host hands one over for the concurrency tests: without the version stamp,
-// which a restore adds after the tree is replaced (a save in between would be neither state), and with "size"
-// given as sizeText, between two legal values, which the restore snaps to the parameter's grid.
+// A chunk of the given state as a host hands one over for the concurrency tests: without the version stamp a
+// restore adds, and with "size" given as sizeText, between two legal values, which the restore snaps to the
+// parameter's grid. A save that caught a restore half-done would therefore be neither state.
 juce::MemoryBlock hostChunkOf (juce::ValueTree state, const char* sizeText);
 
 // The two whole states those tests restore, as host chunks: every parameter, assignment and random step away
