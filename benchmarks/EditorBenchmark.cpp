@@ -42,11 +42,27 @@ namespace
         state.SetLabel (juce::String (scene.editor->getWidth()).toStdString() + " x " + juce::String (scene.editor->getHeight()).toStdString());
     }
 
+    // On screen, as the page is while a user looks at it: off screen its timers return before doing anything.
     void timerTickNothingChanged (benchmark::State& state)
     {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        {
+            state.SkipWithError ("needs a display: run under xvfb-run -a");
+            return;
+        }
+
+        prepareHeadlessDisplay();
         EditorScene scene;
+        scene.editor->addToDesktop (0);
+        scene.editor->setVisible (true);
         auto& page = scene.editor->getFxPage();
         const auto rows = page.getSwitchRows();
+
+        if (! page.isShowing())
+        {
+            state.SkipWithError ("the FX page is not on screen");
+            return;
+        }
 
         for (auto _ : state)
         {
@@ -55,6 +71,8 @@ namespace
             for (auto* row : rows)
                 row->timerCallback();
         }
+
+        scene.editor->removeFromDesktop();
     }
 
     // The modulation page with all four LFOs moving (random shapes with chaos, the most drawing there is): one

@@ -101,7 +101,7 @@ void FXPage::timerCallback()
     if (! isShowing() || modulationContext == nullptr)
         return;
 
-    const auto active = isAnyModulationActive (modulationContext->tree);
+    const auto active = readState (*modulationContext, [this] { return isAnyModulationActive (modulationContext->tree); });
 
     if (active || active != modulationWasActive)
         repaint();

@@ -28,7 +28,7 @@ VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor&
       modulationContext { p.apvts, &p.undoManager, &p.getStateLock(),
                           [this] (const juce::String& parameterId, const juce::String& label)
                           { return std::make_unique<ModAssignSquare> (modulationContext, parameterId, label); },
-                          [&tree = p.apvts] (int lfoNumber) { return currentLfoValue (tree, lfoNumber); } },
+                          [this] (int lfoNumber) { return currentLfoValue (modulationContext, lfoNumber); } },
       fxPage (p.apvts, &modulationContext),
       modulationPage (p.apvts, modulationContext),
       presetsPage (p.presetManager)
@@ -48,7 +48,7 @@ VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor&
 
     // The library may report a change from a host's thread (a restore or a save): the displays are always
     // refreshed on the message thread, and never once this editor is gone.
-    vantaroProcessor.presetManager.onPresetStateChanged = [weakToken = std::weak_ptr<int> (aliveToken), this]
+    std::function<void()> refreshOnMessageThread = [weakToken = std::weak_ptr<int> (aliveToken), this]
     {
         const auto refreshIfAlive = [weakToken, this]
         {
@@ -61,6 +61,12 @@ VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor&
         else
             juce::MessageManager::callAsync (refreshIfAlive);
     };
+
+    // A host's thread calls it under the state lock, perhaps the previous editor's at this very moment.
+    {
+        const juce::ScopedLock lock (vantaroProcessor.getStateLock());
+        vantaroProcessor.presetManager.onPresetStateChanged = std::move (refreshOnMessageThread);
+    }
 
     refreshPresetDisplays();
     setWantsKeyboardFocus (true);
@@ -79,10 +85,8 @@ VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor&
     setConstrainer (&constrainer);
     setResizable (true, true);
 
-    const auto& state = vantaroProcessor.apvts.state;
-    const auto storedPercent = state.hasProperty (StateIds::uiScalePercent)
-                                   ? (double) state.getProperty (StateIds::uiScalePercent)
-                                   : readWindowSizeGlobal();
+    const auto storedScale = readState (modulationContext, [this] { return vantaroProcessor.apvts.state[StateIds::uiScalePercent]; });
+    const auto storedPercent = ! storedScale.isVoid() ? (double) storedScale : readWindowSizeGlobal();
 
     setUiScale ((float) (UiScale::sanitisePercent (storedPercent) / 100.0));
 }

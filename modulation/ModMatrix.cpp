@@ -27,6 +27,16 @@ ModAssignment readModSlot (const juce::AudioProcessorValueTreeState& state, cons
     return assignment;
 }
 
+std::array<ModAssignment, numLfos> readModSlots (const juce::AudioProcessorValueTreeState& state, const ModTarget& target)
+{
+    std::array<ModAssignment, numLfos> slots;
+
+    for (int n = 1; n <= numLfos; ++n)
+        slots[(size_t) n - 1] = readModSlot (state, target, n);
+
+    return slots;
+}
+
 bool isTargetModulated (const juce::AudioProcessorValueTreeState& state, const ModTarget& target)
 {
     for (int n = 1; n <= numLfos; ++n)

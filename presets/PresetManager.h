@@ -26,7 +26,8 @@ public:
     // Set by the processor: replaces the whole state with a preset's tree. Loading does nothing while empty.
     std::function<void (const juce::ValueTree&)> onApplyState;
 
-    // Called whenever the list, the current index or the modified flag may have changed.
+    // Called whenever the list, the current index or the modified flag may have changed: on the message thread,
+    // or on a host's thread (its restore or save) under the state lock. Assign it under that lock.
     std::function<void()> onPresetStateChanged;
 
     void refresh();
@@ -94,7 +95,10 @@ private:
     juce::AudioProcessorValueTreeState& parameters;
     juce::CriticalSection& stateLock;
     std::vector<PresetEntry> presets;
-    int currentIndex = 0;
+
+    // Set under the state lock, by a host's restore on its own thread too. The editor reads it without that lock:
+    // it refreshes from inside the framework's parameter timer, which holds the lock a restore takes under ours.
+    std::atomic<int> currentIndex { 0 };
 
     // Also read and set by the tree listener, which the framework's parameter timer calls on the message thread
     // while a host may restore (and clear the flag) on its own.

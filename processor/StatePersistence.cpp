@@ -116,12 +116,17 @@ namespace
         const auto* text = static_cast<const char*> (data) + 8;
         return XmlInputLimits::isAcceptable (text, textLength) && XmlInputLimits::isValidUtf8 (text, textLength);
     }
+
+    void stampVersion (juce::ValueTree state)
+    {
+        if ((int) state.getProperty (StateIds::stateVersion, 0) != StateIds::currentStateVersion)
+            state.setProperty (StateIds::stateVersion, StateIds::currentStateVersion, nullptr);
+    }
 }
 
 void VantaroAudioProcessor::stampStateVersion()
 {
-    if ((int) apvts.state.getProperty (StateIds::stateVersion, 0) != StateIds::currentStateVersion)
-        apvts.state.setProperty (StateIds::stateVersion, StateIds::currentStateVersion, nullptr);
+    stampVersion (apvts.state);
 }
 
 void VantaroAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
@@ -171,10 +176,24 @@ void VantaroAudioProcessor::applyState (const juce::ValueTree& newState, bool fr
     // Our tree listeners and the preset library's stay attached while the tree is swapped. The framework moves
     // them onto the new tree under its own lock, the one its timer holds while it writes parameter values into
     // the tree and calls them on the message thread; removing and re-adding them here, under our lock alone,
-    // raced with that timer. The swap writes only parameter entries and bookkeeping properties, which neither
-    // counts as an edit of the user's; the preset library's modified flag is settled by the caller (a preset
-    // load, or the host's restore through syncWithRestoredState) right after.
-    apvts.replaceState (withUsableParameterEntries (withStateType (newState), apvts, getParameters()));
+    // raced with that timer. The swap writes only parameter entries, which never count as an edit of the user's;
+    // the preset library's modified flag is settled by the caller (a preset load, or the host's restore through
+    // syncWithRestoredState) right after.
+    //
+    // The new tree is finished (scale, version) before it goes live, because after the swap this thread must not
+    // write into it: that timer may then be writing into it and calling its listeners on the message thread,
+    // under the framework's lock, which a write here would not hold. It is our own copy, never the caller's tree.
+    auto state = withUsableParameterEntries (withStateType (newState), apvts, getParameters());
+
+    if (state == newState)
+        state = newState.createCopy();
+
+    if (fromPreset && hadScale)
+        state.setProperty (StateIds::uiScalePercent, previousScale, nullptr);
+
+    stampVersion (state);
+
+    apvts.replaceState (state);
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
@@ -185,11 +204,6 @@ void VantaroAudioProcessor::applyState (const juce::ValueTree& newState, bool fr
     {
         undoHistoryIsStale = true;
     }
-
-    if (fromPreset && hadScale)
-        apvts.state.setProperty (StateIds::uiScalePercent, previousScale, nullptr);
-
-    stampStateVersion();
 
     rebuildModRouting();
     reloadRandomSteps();

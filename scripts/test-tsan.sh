@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The thread tests under ThreadSanitizer: builds build/tsan (setup must have run), then runs the concurrent
-# state tests, the real-time guard's test and a short soak there. Any report fails the run.
+# state tests, the real-time guard's test, the editor during a host's restores (on a private X server) and a
+# short soak there. Any report fails the run.
 # VANTARO_BUILD_LOCK=<file> takes that lock (flock) around the build, for machines whose builds take turns.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,4 +11,4 @@ build=(./scripts/build.sh tsan)
 "${build[@]}"
 
 cd build/tsan
-ctest --output-on-failure -R '^(ConcurrentState\.|RealtimeSafety\.|Soak$)' -j 1
+ctest --output-on-failure -R '^(ConcurrentState\.|RealtimeSafety\.|EditorDuringHostRestores$|Soak$)' -j 1

@@ -58,12 +58,14 @@ float currentLfoPhase (const juce::AudioProcessorValueTreeState& state, int n)
     return juce::jlimit (0.0f, std::nextafter (1.0f, 0.0f), (float) wrapToCycle (x));
 }
 
-float currentLfoValue (const juce::AudioProcessorValueTreeState& state, int n)
+float currentLfoValue (const ModulationContext& context, int n)
 {
+    const auto& state = context.tree;
     const auto shape = (int) valueOf (state, lfoShapeId (n));
     const auto chaos = valueOf (state, lfoChaosId (n));
     const auto lag = valueOf (state, lfoLagId (n));
-    const auto steps = shape == (int) LfoShape::Random ? readRandomSteps (state, n) : RandomStepTable {};
+    const auto steps = shape == (int) LfoShape::Random ? readState (context, [&] { return readRandomSteps (state, n); })
+                                                       : RandomStepTable {};
 
     const auto v = evaluateLfoShape (shape, currentLfoPhase (state, n), lag, steps);
 

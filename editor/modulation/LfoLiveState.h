@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/modulation/ModulationContext.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The editor's view of an LFO's live state, rebuilt from its parameters and the phases the audio thread
@@ -12,5 +14,6 @@ float lfoRateHz (const juce::AudioProcessorValueTreeState& state, int lfoNumber,
 // the last 250 ms, otherwise carried on from the wall clock at the LFO's rate (the transport may be stopped).
 float currentLfoPhase (const juce::AudioProcessorValueTreeState& state, int lfoNumber);
 
-// The LFO's current output for display, in [-1, 1], chaos included.
-float currentLfoValue (const juce::AudioProcessorValueTreeState& state, int lfoNumber);
+// The LFO's current output for display, in [-1, 1], chaos included. Its random steps are read from the state
+// tree under the context's lock.
+float currentLfoValue (const ModulationContext& context, int lfoNumber);

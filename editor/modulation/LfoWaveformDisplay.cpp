@@ -28,13 +28,13 @@ namespace
         RandomStepTable steps;
         juce::uint32 seed;
 
-        WaveSettings (const juce::AudioProcessorValueTreeState& state, int n)
-            : shape ((int) read (state, lfoShapeId (n))),
-              depth (juce::jlimit (0.0f, 1.0f, read (state, lfoDepthId (n)))),
-              chaos (juce::jlimit (0.0f, 1.0f, read (state, lfoChaosId (n)))),
-              lag (read (state, lfoLagId (n))),
-              phaseOffset (read (state, lfoPhaseId (n)) / 360.0f),
-              steps (readRandomSteps (state, n)),
+        WaveSettings (const ModulationContext& context, int n)
+            : shape ((int) read (context.tree, lfoShapeId (n))),
+              depth (juce::jlimit (0.0f, 1.0f, read (context.tree, lfoDepthId (n)))),
+              chaos (juce::jlimit (0.0f, 1.0f, read (context.tree, lfoChaosId (n)))),
+              lag (read (context.tree, lfoLagId (n))),
+              phaseOffset (read (context.tree, lfoPhaseId (n)) / 360.0f),
+              steps (readState (context, [&] { return readRandomSteps (context.tree, n); })),
               seed (lfoChaosSeed (n))
         {
         }
@@ -117,7 +117,7 @@ void LfoWaveformDisplay::timerCallback()
 
 juce::Path LfoWaveformDisplay::createCurve (juce::Rectangle<int> bounds, double nowSeconds) const
 {
-    const WaveSettings wave (state, lfoNumber);
+    const WaveSettings wave (context, lfoNumber);
     const Plot plot (bounds);
     const auto segments = juce::jmax ((int) plot.width, 2);
 
@@ -152,7 +152,7 @@ void LfoWaveformDisplay::paint (juce::Graphics& g)
     const auto nowSeconds = juce::Time::getMillisecondCounterHiRes() * 0.001;
     g.strokePath (createCurve (bounds, nowSeconds), juce::PathStrokeType (1.0f));
 
-    const WaveSettings wave (state, lfoNumber);
+    const WaveSettings wave (context, lfoNumber);
     const auto u = frac ((double) currentLfoPhase (state, lfoNumber) - wave.phaseOffset);
     const auto dot = plot.at (u, wave.valueAt (u, nowSeconds), wave.depth);
 

@@ -26,11 +26,13 @@ ModAssignPopup::ModAssignPopup (const ModulationContext& c, const juce::String& 
 {
     jassert (targetIndex >= 0);
 
+    const auto slots = readState (context, [this] { return readModSlots (context.tree, target()); });
+
     for (int n = 1; n <= numLfos; ++n)
     {
         auto& row = rows[(size_t) n - 1];
         row = std::make_unique<Row>();
-        const auto slot = readModSlot (context.tree, target(), n);
+        const auto& slot = slots[(size_t) n - 1];
         const auto& ids = getModSlotIds (target(), n);
 
         row->toggle.setToggleState (slot.enabled, juce::dontSendNotification);
@@ -106,10 +108,12 @@ void ModAssignPopup::timerCallback()
     if (! isShowing())
         return;
 
+    const auto slots = readState (context, [this] { return readModSlots (context.tree, target()); });
+
     for (int n = 1; n <= numLfos; ++n)
     {
         auto& row = getRow (n);
-        const auto slot = readModSlot (context.tree, target(), n);
+        const auto& slot = slots[(size_t) n - 1];
 
         if (row.toggle.getToggleState() != slot.enabled)
             row.toggle.setToggleState (slot.enabled, juce::dontSendNotification);
@@ -179,7 +183,7 @@ void ModAssignPopup::paint (juce::Graphics& g)
             continue;
 
         // How far the LFO pushes on this assignment's own scale: the magnitude only, without the LFO's Depth.
-        const auto v = currentLfoValue (context.tree, n);
+        const auto v = currentLfoValue (context, n);
         const auto push = row.direction.direction == (int) ModDirection::Bipolar ? std::abs (v) * (float) depth
                                                                                  : (v + 1.0f) * 0.5f * (float) depth;
         const auto k = juce::jlimit (0.0f, 1.0f, std::isfinite (push) ? push : 0.0f);

@@ -26,7 +26,7 @@ namespace
 bool isParameterModulated (const ModulationContext& context, const juce::String& parameterId)
 {
     const auto* target = findTarget (parameterId);
-    return target != nullptr && isTargetModulated (context.tree, *target);
+    return target != nullptr && readState (context, [&] { return isTargetModulated (context.tree, *target); });
 }
 
 float modulatedProportionOf (const ModulationContext& context, const juce::String& parameterId, float base)
@@ -36,11 +36,14 @@ float modulatedProportionOf (const ModulationContext& context, const juce::Strin
     if (target == nullptr || ! context.currentLfoValue)
         return juce::jlimit (0.0f, 1.0f, base);
 
+    // The four assignments in one read, so the position comes from one state even while a host restores another.
+    const auto assignments = readState (context, [&] { return readModSlots (context.tree, *target); });
+
     auto proportion = base;
 
     for (int lfo = 1; lfo <= numLfos; ++lfo)
     {
-        const auto assignment = readModSlot (context.tree, *target, lfo);
+        const auto& assignment = assignments[(size_t) lfo - 1];
 
         if (! assignment.enabled)
             continue;

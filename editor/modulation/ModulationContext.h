@@ -16,7 +16,8 @@ struct ModulationContext
     juce::UndoManager* undoManager = nullptr;
 
     // Held around every write to the state tree, so a host saving the state on another thread never reads a
-    // half-written tree.
+    // half-written tree, and around every read, because a host restoring on its own thread swaps the whole tree
+    // and frees the old one under it.
     juce::CriticalSection* stateLock = nullptr;
 
     // The assignment square for a target parameter (its ID and the label shown beside it).
@@ -25,6 +26,20 @@ struct ModulationContext
     // The current output of LFO 1..4 as the editor sees it, in -1..1.
     std::function<float (int lfoNumber)> currentLfoValue;
 };
+
+// Runs a read of the state tree under the context's state lock and returns what it read, so the read sees one
+// whole state, the old or the new, never a tree being swapped or freed. The editor reads up to a thousand times
+// a second while modulation is on: read only the few properties needed, and call nothing inside that could take
+// the framework's parameter or listener locks (a restore takes those while it holds this one).
+template <typename Read>
+auto readState (const ModulationContext& context, Read&& read)
+{
+    if (context.stateLock == nullptr)
+        return read();
+
+    const juce::ScopedLock lock (*context.stateLock);
+    return read();
+}
 
 // Runs a write to the state tree under the context's state lock.
 template <typename Write>

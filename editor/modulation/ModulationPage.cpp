@@ -69,11 +69,17 @@ void ModulationPage::selectLfo (int n)
 
 juce::String ModulationPage::buildRoutingText() const
 {
-    juce::StringArray keys;
+    // One read for the whole line, so it lists the targets of one state while a host restores another.
+    const auto keys = readState (modulationContext, [this]
+    {
+        juce::StringArray enabled;
 
-    for (const auto& target : modTargets())
-        if (readModSlot (modulationContext.tree, target, selectedLfo).enabled)
-            keys.add (target.routingKey);
+        for (const auto& target : modTargets())
+            if (readModSlot (modulationContext.tree, target, selectedLfo).enabled)
+                enabled.add (target.routingKey);
+
+        return enabled;
+    });
 
     return keys.isEmpty() ? juce::String ("--") : keys.joinIntoString (", ");
 }

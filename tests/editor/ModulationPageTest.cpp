@@ -207,6 +207,8 @@ TEST_F (ModulationEditor, TheLivePhaseIsTheAudiosWhenFreshAndTheWallClocksOtherw
     const auto published = processor->getLfoPhases()[0].phase.load();
     EXPECT_FLOAT_EQ (currentLfoPhase (processor->apvts, 1), published);
 
+    const ModulationContext context { processor->apvts, nullptr, &processor->getStateLock(), {}, {} };
+
     for (int n = 1; n <= numLfos; ++n)
     {
         setValue (lfoChaosId (n), 1.0f);
@@ -214,7 +216,7 @@ TEST_F (ModulationEditor, TheLivePhaseIsTheAudiosWhenFreshAndTheWallClocksOtherw
 
         for (int i = 0; i < 50; ++i)
         {
-            const auto v = currentLfoValue (processor->apvts, n);
+            const auto v = currentLfoValue (context, n);
             EXPECT_TRUE (v >= -1.0f && v <= 1.0f) << v;
         }
     }

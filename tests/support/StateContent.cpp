@@ -104,3 +104,28 @@ void restore (VantaroAudioProcessor& processor, const juce::MemoryBlock& chunk)
 {
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
 }
+
+juce::MemoryBlock hostChunkOf (juce::ValueTree state, const char* sizeText)
+{
+    state = state.createCopy();
+    state.getChildWithProperty (StateIds::parameterEntryId, "size").setProperty (StateIds::parameterEntryValue, sizeText, nullptr);
+    state.removeProperty (StateIds::stateVersion, nullptr);
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (*state.createXml(), chunk);
+    return chunk;
+}
+
+juce::MemoryBlock hostChunkWithEverythingSet()
+{
+    VantaroAudioProcessor source;
+    setEveryParameterAwayFromDefault (source);
+    writeEveryAssignment (source.apvts.state);
+    writeEveryRandomStep (source.apvts.state);
+    return hostChunkOf (source.apvts.copyState(), "500.004");
+}
+
+juce::MemoryBlock hostChunkOfDefaults()
+{
+    VantaroAudioProcessor fresh;
+    return hostChunkOf (fresh.apvts.copyState(), "300.006");
+}

@@ -27,3 +27,13 @@ class VantaroAudioProcessor;
 // The processor's state chunk, as a host saves it, and a restore from one, as a host hands it back.
 juce::MemoryBlock chunkOf (VantaroAudioProcessor& processor);
 void restore (VantaroAudioProcessor& processor, const juce::MemoryBlock& chunk);
+
+// A chunk of the given state as a host hands one over for the concurrency tests: without the version stamp a
+// restore adds, and with "size" given as sizeText, between two legal values, which the restore snaps to the
+// parameter's grid. A save that caught a restore half-done would therefore be neither state.
+juce::MemoryBlock hostChunkOf (juce::ValueTree state, const char* sizeText);
+
+// The two whole states those tests restore, as host chunks: every parameter, assignment and random step away
+// from its default; and every value at its default, with neither node.
+juce::MemoryBlock hostChunkWithEverythingSet();
+juce::MemoryBlock hostChunkOfDefaults();

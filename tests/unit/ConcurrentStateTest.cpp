@@ -76,31 +76,13 @@ namespace
         VantaroAudioProcessor processor;
 
         // Two distinct whole states as a host hands them over, and each exactly as this processor saves it after
-        // restoring it. They carry no version stamp, which a restore adds after the tree is replaced: a save in
-        // between would be neither state. Their "size" lies between two legal values: the restore writes the
-        // value the parameter snaps it to.
+        // restoring it.
         juce::MemoryBlock givenA, givenB, stateA, stateB;
-
-        static juce::MemoryBlock withOffGridSize (VantaroAudioProcessor& source, const char* size)
-        {
-            auto state = source.apvts.copyState();
-            state.getChildWithProperty (StateIds::parameterEntryId, "size").setProperty (StateIds::parameterEntryValue, size, nullptr);
-            state.removeProperty (StateIds::stateVersion, nullptr);
-            juce::MemoryBlock chunk;
-            juce::AudioProcessor::copyXmlToBinary (*state.createXml(), chunk);
-            return chunk;
-        }
 
         void SetUp() override
         {
-            VantaroAudioProcessor source;
-            setEveryParameterAwayFromDefault (source);
-            writeEveryAssignment (source.apvts.state);
-            writeEveryRandomStep (source.apvts.state);
-            givenA = withOffGridSize (source, "500.004");
-
-            VantaroAudioProcessor fresh;
-            givenB = withOffGridSize (fresh, "300.006");
+            givenA = hostChunkWithEverythingSet();
+            givenB = hostChunkOfDefaults();
 
             restore (processor, givenB);
             stateB = chunkOf (processor);
