@@ -165,13 +165,13 @@ TEST_F (TypedFields, APressAnywhereOutsideAnOpenFieldFinishesItAtOnce)
 
 TEST_F (TypedFields, APressInsideTheFieldKeepsItOpenAndTheValueIsAppliedOnce)
 {
-    GestureCounter gestures;
-    processor->addListener (&gestures);
-    const auto index = parameter (ParamIds::size).getParameterIndex();
     auto& row = slider ("size");
-
     input->doubleClick (row.getSlider());
     ASSERT_TRUE (row.isEditingValue());
+
+    GestureCounter gestures;    // from here on: the presses of the double-click are gestures of their own
+    processor->addListener (&gestures);
+    const auto index = parameter (ParamIds::size).getParameterIndex();
     input->type ("500");
     input->click (*row.getValueEditor(), { 3, 3 });
     EXPECT_TRUE (row.isEditingValue()) << "a press on the field itself moves the caret, nothing more";
@@ -217,7 +217,7 @@ TEST_F (TypedFields, TheLfoRateFieldShowsTheWholeValueInBothModes)
         EXPECT_EQ (field->getText(), c.shown);
 
         const auto room = field->getWidth() - field->getBorder().getLeftAndRight() - 2 * field->getLeftIndent();
-        EXPECT_LE (field->getTextWidth(), room) << "the whole text is in view";
+        EXPECT_LE (field->getFont().getStringWidthFloat (field->getText()), (float) room) << "the whole text is in view";
 
         input->key (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0));
         input->type (c.typed);
