@@ -46,6 +46,7 @@ PresetsPage::PresetsPage (PresetManager& presets) : library (presets)
     nameField.onReturnKey = [this] { commitNameEntry(); };
     nameField.onEscapeKey = [this] { cancelNameEntry(); };
     nameField.onFocusLost = [this] { cancelNameEntry(); };
+    nameFieldPresses.onPressOutside = [this] { cancelNameEntry(); };
     addChildComponent (nameField);
 
     refreshList();
@@ -90,6 +91,7 @@ void PresetsPage::beginNameEntry (int mode)
                           ? library.getPreset (current).name
                           : juce::String();
     nameField.setText (text, false);
+    nameFieldPresses.start();
     nameField.setVisible (true);
     nameField.toFront (false);
 
@@ -104,6 +106,7 @@ void PresetsPage::commitNameEntry()
 
     const auto text = nameField.getText().trim();
     editingName = false;
+    nameFieldPresses.stop();
     nameField.setVisible (false);
 
     if (text.isEmpty())
@@ -124,6 +127,7 @@ void PresetsPage::commitNameEntry()
 void PresetsPage::cancelNameEntry()
 {
     editingName = false;
+    nameFieldPresses.stop();
     nameField.setVisible (false);
 }
 

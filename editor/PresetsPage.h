@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/controls/Header.h"
+#include "editor/controls/OutsidePressWatcher.h"
 #include "editor/controls/SegmentButton.h"
 #include "presets/PresetManager.h"
 
@@ -56,6 +57,7 @@ private:
     juce::ListBox list;
     SegmentButton saveAsButton { "save as" }, renameButton { "rename" }, deleteButton { "delete" }, folderButton { "folder" };
     juce::TextEditor nameField;
+    OutsidePressWatcher nameFieldPresses { nameField };   // any press elsewhere cancels, as Escape does
     int editMode = saveAsMode;
     bool editingName = false;
     int hoveredRow = -1;

@@ -156,8 +156,16 @@ void SettingsPage::openValueEditor()
         return;
 
     const auto typed = juce::String ((int) windowSizeToShow (windowSizeSlider.getValue()));
-    valueEditor.open (*this, windowSizeValueArea, windowSizeSlider, typed, 1.0, [this] { repaint(); });
+    valueEditor.open (*this, windowSizeFieldArea(), windowSizeSlider, typed, InlineValueEditor::readsNumbersIn ("%", 1.0),
+                      [this] { repaint(); });
     repaint();
+}
+
+// The field covers the slider and the value, as the value rows' fields do: no press can reach the slider under
+// an open field and act on the size the field is about to replace.
+juce::Rectangle<int> SettingsPage::windowSizeFieldArea() const
+{
+    return windowSizeValueArea.withLeft (windowSizeSlider.getX());
 }
 
 juce::String SettingsPage::windowSizeText() const
@@ -197,7 +205,7 @@ void SettingsPage::resized()
     layoutRow (area.removeFromTop (PageGeometry::rowHeight), stfuOnLoadSlider, stfuOnLoadLabelArea, stfuOnLoadValueArea);
 
     if (auto* field = valueEditor.get())
-        field->setBounds (windowSizeValueArea);
+        field->setBounds (windowSizeFieldArea());
 
     footerArea = area.removeFromBottom (footerHeight);
     area.removeFromTop (titleGap);

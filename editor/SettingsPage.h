@@ -53,6 +53,7 @@ public:
 private:
     void loadFromSettingsFile();
     void edit();
+    juce::Rectangle<int> windowSizeFieldArea() const;
 
     Header header { Header::settingsPage };
     SegmentButton saveButton { "save" };

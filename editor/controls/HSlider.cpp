@@ -133,6 +133,7 @@ void HSlider::openValueEditor()
     const auto value = slider.getValue();
     const auto text = isPercent ? juce::String (value * 100.0, 1) : juce::String (value, 3);
 
-    valueEditor.open (*this, valueArea, slider, text, isPercent ? 100.0 : 1.0, [this] { repaint(); });
+    valueEditor.open (*this, valueArea, slider, text, InlineValueEditor::readsNumbersIn (unitSuffix, isPercent ? 100.0 : 1.0),
+                      [this] { repaint(); });
     repaint();
 }

@@ -2,18 +2,40 @@
 
 #include "editor/TextEntryStyle.h"
 #include "editor/Palette.h"
+#include "editor/controls/TypedValue.h"
 
-InlineValueEditor::InlineValueEditor (GestureSlider& targetSlider, const juce::String& initialText, double scale)
-    : target (targetSlider), valueScale (scale)
+InlineValueEditor::Reader InlineValueEditor::readsNumbersIn (const juce::String& shownUnit, double valueScale)
+{
+    return [shownUnit, valueScale] (const juce::String& typed) -> std::optional<double>
+    {
+        if (const auto shown = readTypedValue (typed, shownUnit))
+            return *shown / valueScale;
+
+        return std::nullopt;
+    };
+}
+
+InlineValueEditor::InlineValueEditor (GestureSlider& targetSlider, const juce::String& initialText, Reader textReader)
+    : target (targetSlider), reader (std::move (textReader))
 {
     applyTextEntryStyle (*this);
     setColour (juce::TextEditor::highlightedTextColourId, foregroundColour);
-    setInputRestrictions (12, "-0123456789.");
+    setInputRestrictions (12, typedValueCharacters);
     setText (initialText, false);
 
     onReturnKey = [this] { finish (true); };
     onEscapeKey = [this] { finish (false); };
     onFocusLost = [this] { finish (true); };
+
+    // The press that opened the field is not one of these.
+    pressWatcher.onPressOutside = [this] { finish (true); };
+    pressWatcher.start();
+}
+
+void InlineValueEditor::abandon()
+{
+    finished = true;
+    pressWatcher.stop();
 }
 
 void InlineValueEditor::finish (bool shouldCommit)
@@ -22,6 +44,7 @@ void InlineValueEditor::finish (bool shouldCommit)
         return;
 
     finished = true;
+    pressWatcher.stop();
 
     if (shouldCommit)
         commit();
@@ -36,22 +59,21 @@ void InlineValueEditor::finish (bool shouldCommit)
 
 void InlineValueEditor::commit()
 {
-    auto value = getText().getDoubleValue() / valueScale;
+    const auto value = reader != nullptr ? reader (getText()) : std::nullopt;
 
-    if (! std::isfinite (value))
+    if (! value.has_value() || ! std::isfinite (*value))
         return;
 
-    value = juce::jlimit (target.getMinimum(), target.getMaximum(), value);
-    target.setValueAsGesture (value);
+    target.setValueAsGesture (juce::jlimit (target.getMinimum(), target.getMaximum(), *value));
 }
 
 void ValueEditorSlot::open (juce::Component& parent, juce::Rectangle<int> area, GestureSlider& target,
-                            const juce::String& initialText, double valueScale, std::function<void()> onDone)
+                            const juce::String& initialText, InlineValueEditor::Reader reader, std::function<void()> onDone)
 {
     if (editor != nullptr)
         return;
 
-    editor = std::make_unique<InlineValueEditor> (target, initialText, valueScale);
+    editor = std::make_unique<InlineValueEditor> (target, initialText, std::move (reader));
     editor->onDone = [this, done = std::move (onDone)]
     {
         release();

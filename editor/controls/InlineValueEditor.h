@@ -1,23 +1,38 @@
 #pragma once
 
 #include "editor/controls/GestureSlider.h"
+#include "editor/controls/OutsidePressWatcher.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
-// A one-line field over a value row where a number is typed. Return or a focus loss commits the typed value
-// (clamped to the slider's range, inside one change gesture); Escape cancels. It finishes exactly once: after
-// the first commit or cancel every later key or focus event is ignored.
+// A one-line field over a value row where a value is typed. Return, a focus loss or a mouse press anywhere
+// outside the field commits the typed value (clamped to the slider's range, inside one change gesture); Escape
+// cancels. It finishes exactly once: after the first commit or cancel every later key, press or focus event is
+// ignored.
 class InlineValueEditor final : public juce::TextEditor
 {
 public:
-    InlineValueEditor (GestureSlider& target, const juce::String& initialText, double valueScale);
+    // Turns the typed text into a value of the target slider; nothing leaves the slider as it is.
+    using Reader = std::function<std::optional<double> (const juce::String& typed)>;
+
+    // Numbers in the unit the row shows (units as readTypedValue reads them), shown at valueScale times the
+    // slider's value (100 for percentages).
+    static Reader readsNumbersIn (const juce::String& shownUnit, double valueScale);
+
+    // The field lets through what a number with its unit needs; an owner whose values are not numbers sets its
+    // own restrictions.
+    InlineValueEditor (GestureSlider& target, const juce::String& initialText, Reader reader);
 
     // Called once when editing ends, committed or cancelled. The owner releases the field from here.
     std::function<void()> onDone;
 
+    // Ends editing as Return does.
+    void commitAndFinish() { finish (true); }
+
     // Ends editing without committing and without calling onDone: for owners that take the field away.
-    void abandon() noexcept { finished = true; }
+    void abandon();
 
     bool isFinished() const noexcept { return finished; }
 
@@ -26,7 +41,8 @@ private:
     void finish (bool shouldCommit);
 
     GestureSlider& target;
-    const double valueScale;
+    const Reader reader;
+    OutsidePressWatcher pressWatcher { *this };
     bool finished = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InlineValueEditor)
@@ -48,7 +64,7 @@ public:
     // Opens a field in parent over area, focused, its text selected. onDone runs once when editing ends,
     // after the field has been released. Does nothing while a field is open.
     void open (juce::Component& parent, juce::Rectangle<int> area, GestureSlider& target, const juce::String& initialText,
-               double valueScale, std::function<void()> onDone);
+               InlineValueEditor::Reader reader, std::function<void()> onDone);
 
     void release();
 

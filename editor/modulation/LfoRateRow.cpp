@@ -11,6 +11,18 @@
 namespace
 {
     constexpr int unitButtonWidth = 24;
+
+    // In sync the field takes a division as the row shows it ("1/16", "2"); anything else leaves the division.
+    std::optional<double> readDivision (const juce::String& typed)
+    {
+        const auto name = typed.removeCharacters (" ");
+
+        for (size_t i = 0; i < lfoDivisions.size(); ++i)
+            if (name == lfoDivisions[i].name)
+                return (double) i;
+
+        return std::nullopt;
+    }
 }
 
 LfoRateRow::LfoRateRow (juce::AudioProcessorValueTreeState& s, int lfoNumber, const juce::String& rowLabel)
@@ -21,7 +33,7 @@ LfoRateRow::LfoRateRow (juce::AudioProcessorValueTreeState& s, int lfoNumber, co
     slider.setLookAndFeel (&getVantaroLookAndFeel());
     slider.setTitle (label);
     slider.onValueChange = [this] { repaint(); };
-    slider.onDoubleClick = [this] { if (! syncMode) openRateEditor(); };
+    slider.onDoubleClick = [this] { openRateEditor(); };
     slider.onDragStart = [this] { dragging = true; };
     slider.onDragEnd = [this]
     {
@@ -122,7 +134,22 @@ juce::String LfoRateRow::formatRateText()
 
 void LfoRateRow::openRateEditor()
 {
-    valueEditor.open (*this, valueArea, slider, juce::String (slider.getValue(), 3), 1.0, [this] { repaint(); });
+    if (valueEditor.isOpen())
+        return;
+
+    if (syncMode)
+    {
+        valueEditor.open (*this, fieldArea, slider, formatRateText(), readDivision, [this] { repaint(); });
+
+        if (auto* field = valueEditor.get())
+            field->setInputRestrictions (8, "0123456789/");
+    }
+    else
+    {
+        valueEditor.open (*this, fieldArea, slider, juce::String (slider.getValue(), 3),
+                          InlineValueEditor::readsNumbersIn (unitButton.getButtonText(), 1.0), [this] { repaint(); });
+    }
+
     repaint();
 }
 
@@ -133,8 +160,12 @@ void LfoRateRow::resized()
     unitButton.setBounds (columns.valueText.removeFromRight (unitButtonWidth));
     valueArea = columns.valueText;
 
+    // The field covers the slider too, as the value rows' fields do: the whole value shows, and no press can
+    // reach the slider under an open field.
+    fieldArea = columns.control.getUnion (valueArea);
+
     if (auto* field = valueEditor.get())
-        field->setBounds (valueArea);
+        field->setBounds (fieldArea);
 }
 
 void LfoRateRow::paint (juce::Graphics& g)

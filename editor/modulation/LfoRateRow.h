@@ -20,6 +20,7 @@ public:
     // "12.3" and "2.50" for free rates, the division's name ("1/4") in sync.
     juce::String formatRateText();
 
+    // Opens the typed-value field: a rate in hz, or in sync the division as the row shows it ("1/16").
     void openRateEditor();
     bool isEditingValue() const noexcept { return valueEditor.isOpen(); }
     InlineValueEditor* getValueEditor() const noexcept { return valueEditor.get(); }
@@ -48,7 +49,7 @@ private:
     FlatButton unitButton { "hz" };
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
     ValueEditorSlot valueEditor;
-    juce::Rectangle<int> valueArea;
+    juce::Rectangle<int> valueArea, fieldArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoRateRow)
 };

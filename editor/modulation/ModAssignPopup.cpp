@@ -75,8 +75,15 @@ ModAssignPopup::~ModAssignPopup()
 {
     stopTimer();
 
+    // A press outside the popup closes it inside that press, before an open depth field hears of the press: the
+    // field is finished here as the press would have finished it, with its depth applied.
+    const auto closedByAPress = juce::Desktop::getInstance().getNumDraggingMouseSources() > 0;
+
     for (auto& row : rows)
     {
+        if (auto* field = row->valueEditor.get(); field != nullptr && closedByAPress)
+            field->commitAndFinish();
+
         row->valueEditor.release();
         row->depth.setLookAndFeel (nullptr);
     }
@@ -98,8 +105,8 @@ void ModAssignPopup::write (const juce::Identifier& property, const juce::var& v
 void ModAssignPopup::openDepthEditor (int n)
 {
     auto& row = getRow (n);
-    row.valueEditor.open (*this, row.depth.getBounds(), row.depth, juce::String (percentOf (row.depth.getValue())), 100.0,
-                          [this] { repaint(); });
+    row.valueEditor.open (*this, row.depth.getBounds(), row.depth, juce::String (percentOf (row.depth.getValue())),
+                          InlineValueEditor::readsNumbersIn ("%", 100.0), [this] { repaint(); });
     repaint();
 }
 

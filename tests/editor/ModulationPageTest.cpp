@@ -126,9 +126,11 @@ TEST_F (ModulationEditor, TheRateRowShowsHzOrTheDivisionAndFollowsTheHostsSync)
     rate.getSlider().setValueAsGesture (6.0);
     EXPECT_EQ (parameter (lfoDivId (1)).getCurrentValueAsText(), "1");
 
-    // A double-click types a rate only in free mode.
+    // A double-click types the division in sync, the rate in free mode.
     rate.getSlider().onDoubleClick();
-    EXPECT_FALSE (rate.isEditingValue());
+    ASSERT_TRUE (rate.isEditingValue());
+    EXPECT_EQ (rate.getValueEditor()->getText(), "1");
+    rate.getValueEditor()->onEscapeKey();
 
     rate.getUnitButton().onClick();
     EXPECT_EQ (rate.getUnitButton().getButtonText(), "hz");

@@ -163,7 +163,7 @@ TEST_F (SettingsPageTest, ATypedWindowSizeIsTakenInPercentClampedToTheRange)
         page().openValueEditor();
         auto* field = page().getValueEditor();
         ASSERT_NE (field, nullptr);
-        EXPECT_EQ (field->getBounds(), juce::Rectangle<int> (272, 126, 50, 26)) << "over the value it replaces";
+        EXPECT_EQ (field->getBounds(), juce::Rectangle<int> (100, 126, 222, 26)) << "over the slider and the value it replaces";
         field->setText (c.typed, false);
         field->onReturnKey();
 
