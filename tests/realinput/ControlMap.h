@@ -39,7 +39,6 @@ namespace ControlMap
         inline R folder() { return buttonInRow (3); }
         inline const R status { 18, 80, 324, 24 };
         inline R listRow (int row) { return { 18, 104 + 26.0f * (float) row, 324, 26 }; }
-        inline const juce::Point<float> belowTheList { 180, 460 };
     }
 
     namespace settings

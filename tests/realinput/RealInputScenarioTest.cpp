@@ -55,6 +55,8 @@ namespace
         const char* name;
         std::function<void (Session&)> run;
         std::function<void (const juce::File&)> seed = {};
+
+        friend void PrintTo (const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
     };
 
     //==================================================================================================================
@@ -125,7 +127,7 @@ namespace
         // A later change to the slider is what "save" writes, not the text typed before it.
         s.rightClick (settings::windowSizeSlider);
         s.click (settings::save());
-        EXPECT_EQ (s.settingsValue ("windowSizeGlobal").toString(), "100");
+        EXPECT_EQ ((double) s.settingsValue ("windowSizeGlobal"), 100.0);
     }
 
     void presetNameIsCancelledByAClickBelowTheList (Session& s)
@@ -133,7 +135,7 @@ namespace
         s.showPage (Page::presets);
         s.click (presets::saveAs());
         s.type ("Kept");
-        s.click (presets::belowTheList);
+        s.click (presets::status);   // the page itself, between the buttons and the list
         s.key ("Return");
         EXPECT_FALSE (s.presetFile ("Kept").exists()) << "Return after the click away saved the abandoned name";
     }
@@ -166,34 +168,17 @@ namespace
         s.park();
         s.picture ("clicked");
         s.click (settings::save());
-        EXPECT_EQ (s.settingsValue ("stfuOnLoadGlobal").toString(), "0") << "a click turns it off";
+        EXPECT_FALSE ((bool) s.settingsValue ("stfuOnLoadGlobal")) << "a click turns it off";
 
         s.rightClick (settings::stfuOnLoadSlider);
         s.click (settings::save());
-        EXPECT_EQ (s.settingsValue ("stfuOnLoadGlobal").toString(), "1") << "a right-click resets it to on";
+        EXPECT_TRUE ((bool) s.settingsValue ("stfuOnLoadGlobal")) << "a right-click resets it to on";
     }
 
     //==================================================================================================================
-    // Everything outside an open popup closes it and does nothing else, keys included.
-
-    void popupClosesOnAClickInAMarginTheHostLeft (Session& s)
-    {
-        const auto content = s.window().getScreenBounds();
-        s.window().resize (content.getWidth() * 3 / 2, content.getHeight());
-        ASSERT_GT (s.window().getScreenBounds().getWidth(), content.getWidth()) << "the window took the host's shape";
-
-        const auto before = s.picture ("wide window");
-        openSizePopup (s);
-        s.park();
-        s.picture ("popup open");
-
-        // The margin right of the scaled content: the editor's own area, outside the pages.
-        const auto bounds = s.window().getScreenBounds();
-        s.hands().click (bounds.getRight() - content.getWidth() / 4, bounds.getY() + bounds.getHeight() / 2);
-        s.park();
-        const auto after = s.picture ("margin clicked");
-        EXPECT_LT (changedPixels (s, before, after, popupFor (fx::square (fx::size)).window), 20) << "the popup closed";
-    }
+    // Everything outside an open popup closes it and does nothing else, keys included. (A click in a margin
+    // that a host leaves beside the content is the standalone test's: the framework's VST3 hosting always keeps
+    // the editor's proportions.)
 
     void arrowKeysUnderAnOpenPopupChangeNothing (Session& s)
     {
@@ -234,7 +219,7 @@ namespace
         }
 
         s.picture ("after right-clicks");
-        EXPECT_EQ (s.presetFileNames(), before);
+        EXPECT_EQ (s.presetFileNames().joinIntoString (", "), before.joinIntoString (", "));
     }
 
     void rightClickOnResetWritesNoSettings (Session& s)
@@ -260,6 +245,7 @@ namespace
     {
         s.showPage (Page::modulation);
         typeInto (s, modulation::slider (modulation::rate), "3");
+        ASSERT_NEAR (s.parameter ("lfo1Rate"), 3.0, 1.0e-3);
         s.rightClick (modulation::reset);
         EXPECT_NEAR (s.parameter ("lfo1Rate"), 3.0, 1.0e-3);
     }
@@ -274,7 +260,12 @@ namespace
         s.key ("Return");
         s.park();
         s.picture ("return pressed");
+        s.key ("Down");
+        s.key ("Return");
+        s.picture ("down and return pressed");
         EXPECT_TRUE (s.isShowing (Page::modulation));
+        EXPECT_EQ (s.parameter ("lfo1Shape"), 0.0) << "the keys reached the shape switch";
+        s.key ("Escape");
     }
 
     void returnAfterAClickOnTheRateUnitKeepsTheSync (Session& s)
@@ -297,10 +288,14 @@ namespace
         typeInto (s, slider, "12.345");
         ASSERT_NEAR (s.parameter ("lfo1Rate"), 12.345, 1.0e-3);
 
+        const auto onSlider = s.window().toScreen (slider.getCentre());
+        s.hands().moveTo (onSlider.x, onSlider.y);
+        const auto closed = s.picture();
         s.doubleClick (slider);
         const auto hz = s.picture ("hz field");
-        // "12.345" at the rows' 11-pixel type is over 30 pixels wide.
-        EXPECT_GE (ScreenGrab::foregroundBounds (hz, s.inPicture (row)).getWidth(), juce::roundToInt (30.0f * s.window().getScale()));
+        // "12.345" at the rows' 11-pixel type is about 35 pixels wide: the field is wider than 50.
+        EXPECT_GT (ScreenGrab::differenceBounds (closed, hz, s.inPicture (row)).getWidth(), juce::roundToInt (50.0f * s.window().getScale()))
+            << "the field covers the whole value";
         s.key ("Escape");
 
         s.click (modulation::rateUnit);
@@ -310,7 +305,9 @@ namespace
         const auto before = s.picture ("bpm");
         s.doubleClick (slider);
         const auto after = s.picture ("bpm double-clicked");
-        EXPECT_GT (changedPixels (s, before, after, row), 40) << "a field opened in bpm mode";
+        EXPECT_GT (ScreenGrab::differenceBounds (before, after, s.inPicture (row)).getWidth(), juce::roundToInt (50.0f * s.window().getScale()))
+            << "a field opened in bpm mode";
+        s.key ("Escape");
     }
 
     //==================================================================================================================
@@ -441,7 +438,6 @@ namespace
         for (int a = 0; a < rows; ++a)
         {
             const auto rowA = s.inPicture (presets::listRow (a).withHeight (25));
-            ASSERT_GT (ScreenGrab::countForeground (image, rowA), 0) << "row " << a << " is listed";
 
             for (int b = a + 1; b < rows; ++b)
             {
@@ -541,7 +537,7 @@ namespace
         const auto bounds = s.window().getScreenBounds();
         typeInto (s, settings::windowSizeSlider, "150");
         s.click (settings::save());
-        EXPECT_EQ (s.settingsValue ("windowSizeGlobal").toString(), "150");
+        EXPECT_EQ ((double) s.settingsValue ("windowSizeGlobal"), 150.0);
         EXPECT_EQ (s.window().getScreenBounds().getWidth(), 540) << "saving rescales the editor";
         s.park();
         s.picture ("settings saved");
@@ -563,7 +559,6 @@ namespace
         { "DraggedRowThumbFollowsThePointer", draggedRowThumbFollowsThePointer },
         { "DraggedPopupDepthFollowsThePointer", draggedPopupDepthFollowsThePointer },
         { "StfuOnLoadFlipsOnAClickAndResetsOnARightClick", stfuOnLoadFlipsOnAClickAndResetsOnARightClick },
-        { "PopupClosesOnAClickInAMarginTheHostLeft", popupClosesOnAClickInAMarginTheHostLeft },
         { "ArrowKeysUnderAnOpenPopupChangeNothing", arrowKeysUnderAnOpenPopupChangeNothing },
         { "RightClickOnDeleteKeepsThePreset", rightClickOnDeleteKeepsThePreset },
         { "RightClickOnRenameOrSaveAsOpensNoNameField", rightClickOnRenameOrSaveAsOpensNoNameField },

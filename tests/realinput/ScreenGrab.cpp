@@ -5,6 +5,12 @@
 
 namespace
 {
+    bool differ (juce::Colour p, juce::Colour q)
+    {
+        return std::abs ((int) p.getRed() - (int) q.getRed()) + std::abs ((int) p.getGreen() - (int) q.getGreen())
+               + std::abs ((int) p.getBlue() - (int) q.getBlue()) > 24;
+    }
+
     bool isForeground (juce::Colour c)
     {
         // The cream (0xF2F0E6) over the background (0x111111) at 45 % or more: red well above the background and
@@ -70,19 +76,6 @@ namespace ScreenGrab
         return count;
     }
 
-    juce::Rectangle<int> foregroundBounds (const juce::Image& image, juce::Rectangle<int> area)
-    {
-        juce::Rectangle<int> bounds;
-        area = area.getIntersection (image.getBounds());
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (isForeground (image.getPixelAt (x, y)))
-                    bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
-
-        return bounds;
-    }
-
     int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
     {
         int count = 0;
@@ -90,13 +83,21 @@ namespace ScreenGrab
 
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                const auto difference = std::abs ((int) p.getRed() - (int) q.getRed()) + std::abs ((int) p.getGreen() - (int) q.getGreen())
-                                        + std::abs ((int) p.getBlue() - (int) q.getBlue());
-                count += difference > 24 ? 1 : 0;
-            }
+                count += differ (a.getPixelAt (x, y), b.getPixelAt (x, y)) ? 1 : 0;
 
         return count;
+    }
+
+    juce::Rectangle<int> differenceBounds (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        juce::Rectangle<int> bounds;
+        area = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (differ (a.getPixelAt (x, y), b.getPixelAt (x, y)))
+                    bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
+
+        return bounds;
     }
 }

@@ -16,8 +16,8 @@ namespace ScreenGrab
     // image.
     int countForeground (const juce::Image& image, juce::Rectangle<int> area);
 
-    // The smallest rectangle holding every such pixel of the area; empty when there is none.
-    juce::Rectangle<int> foregroundBounds (const juce::Image& image, juce::Rectangle<int> area);
+    // The smallest rectangle holding every pixel of the area that differs between two images; empty when none does.
+    juce::Rectangle<int> differenceBounds (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
 
     // Pixels of the area that differ between two images of the same size by more than a rounding error.
     int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);

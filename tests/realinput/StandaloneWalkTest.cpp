@@ -8,6 +8,8 @@
 #include "tests/realinput/XTestInput.h"
 #include "tests/support/TemporaryPresetFolder.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
