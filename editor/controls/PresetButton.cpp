@@ -9,6 +9,14 @@ PresetButton::PresetButton()
 {
     setTitle ("preset");
     setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
+}
+
+void PresetButton::mouseUp (const juce::MouseEvent& event)
+{
+    // A release carries the button that was let go.
+    if (event.mods.isLeftButtonDown())
+        showMenu();
 }
 
 void PresetButton::setPresetList (const juce::StringArray& newNames, int index, bool isModified)

@@ -4,7 +4,8 @@
 
 #include <functional>
 
-// The current preset's name with a drop-down chevron; a click opens a menu of every preset.
+// The current preset's name with a drop-down chevron; a click (of the left button only, as on every button
+// here) opens a menu of every preset.
 class PresetButton final : public juce::Component
 {
 public:
@@ -20,7 +21,7 @@ public:
     void paint (juce::Graphics&) override;
     void mouseEnter (const juce::MouseEvent&) override { repaint(); }
     void mouseExit (const juce::MouseEvent&) override { repaint(); }
-    void mouseUp (const juce::MouseEvent&) override { showMenu(); }
+    void mouseUp (const juce::MouseEvent&) override;
 
     // Opens the menu below the button; the choice arrives later, on the message thread.
     void showMenu();

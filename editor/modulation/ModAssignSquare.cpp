@@ -28,6 +28,13 @@ void ModAssignSquare::paint (juce::Graphics& g)
     g.drawRect (square, 1.0f);
 }
 
+void ModAssignSquare::mouseUp (const juce::MouseEvent& event)
+{
+    // A release carries the button that was let go.
+    if (event.mods.isLeftButtonDown())
+        openPopup();
+}
+
 void ModAssignSquare::openPopup()
 {
     ModPopupHost* host = nullptr;

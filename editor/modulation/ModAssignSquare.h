@@ -5,7 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The small square at the right end of a modulatable row: filled while any LFO modulates the row's parameter.
-// A click opens the assignment popup next to it.
+// A click of the left button opens the assignment popup next to it.
 class ModAssignSquare final : public juce::Component
 {
 public:
@@ -14,7 +14,7 @@ public:
     void paint (juce::Graphics&) override;
     void mouseEnter (const juce::MouseEvent&) override { repaint(); }
     void mouseExit (const juce::MouseEvent&) override { repaint(); }
-    void mouseUp (const juce::MouseEvent&) override { openPopup(); }
+    void mouseUp (const juce::MouseEvent&) override;
 
     // Opens the popup through the nearest popup host above this square; does nothing without one.
     void openPopup();
