@@ -11,12 +11,11 @@ CoffeeLink::CoffeeLink()
 {
 }
 
-CoffeeLink::CoffeeLink (const juce::String& svgText) : juce::Button ("donate")
+CoffeeLink::CoffeeLink (const juce::String& svgText) : LeftClickButton ("donate")
 {
     setTitle ("donate");
     setTooltip (MakerLinks::donation);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus (true);
 
     openAddress = [] (const juce::String& address) { platform::openInDefaultBrowser (address); };
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/controls/LeftClickButton.h"
 
 #include <functional>
 #include <memory>
 
 // The donation badge on the settings page: our own SVG, recoloured to the foreground at load, at half opacity
 // until the pointer is over it. A click opens the maker's donation page in the browser.
-class CoffeeLink final : public juce::Button
+class CoffeeLink final : public LeftClickButton
 {
 public:
     // The embedded badge.

@@ -3,10 +3,9 @@
 #include "editor/Palette.h"
 #include "editor/UiFont.h"
 
-FlatButton::FlatButton (const juce::String& buttonText) : juce::Button (buttonText), font (uiFont (11.0f))
+FlatButton::FlatButton (const juce::String& buttonText) : LeftClickButton (buttonText), font (uiFont (11.0f))
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus (true);
 }
 
 void FlatButton::paintButton (juce::Graphics& g, bool highlighted, bool down)

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "editor/IconPainters.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/controls/LeftClickButton.h"
 
 // A borderless button showing a text or an icon, idle at half opacity and full while hovered, pressed or
 // selected (a header's own page).
-class FlatButton final : public juce::Button
+class FlatButton final : public LeftClickButton
 {
 public:
     explicit FlatButton (const juce::String& text);

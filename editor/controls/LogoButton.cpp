@@ -4,10 +4,9 @@
 
 #include <VantaroResources.h>
 
-LogoButton::LogoButton() : juce::Button ({})
+LogoButton::LogoButton() : LeftClickButton ({})
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus (true);
 
     const auto svgText = juce::String::fromUTF8 (VantaroResources::logo_svg, VantaroResources::logo_svgSize);
 

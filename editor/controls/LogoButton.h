@@ -1,12 +1,12 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/controls/LeftClickButton.h"
 
 #include <memory>
 
 // The logo at the left of every header; clicking it shows the FX page. Drawn from our own SVG, recoloured to
 // the foreground at load, only ever scaled down.
-class LogoButton final : public juce::Button
+class LogoButton final : public LeftClickButton
 {
 public:
     LogoButton();

@@ -5,10 +5,24 @@
 #include "editor/UiFont.h"
 #include "editor/VantaroLookAndFeel.h"
 
+#include <utility>
+
 PresetButton::PresetButton()
 {
     setTitle ("preset");
     setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
+}
+
+void PresetButton::mouseDown (const juce::MouseEvent& event)
+{
+    pressIsLeft = event.mods.isLeftButtonDown();
+}
+
+void PresetButton::mouseUp (const juce::MouseEvent&)
+{
+    if (std::exchange (pressIsLeft, false))
+        showMenu();
 }
 
 void PresetButton::setPresetList (const juce::StringArray& newNames, int index, bool isModified)

@@ -4,7 +4,8 @@
 
 #include <functional>
 
-// The current preset's name with a drop-down chevron; a click opens a menu of every preset.
+// The current preset's name with a drop-down chevron; a click (of the left button only, as on every button
+// here) opens a menu of every preset.
 class PresetButton final : public juce::Component
 {
 public:
@@ -20,7 +21,8 @@ public:
     void paint (juce::Graphics&) override;
     void mouseEnter (const juce::MouseEvent&) override { repaint(); }
     void mouseExit (const juce::MouseEvent&) override { repaint(); }
-    void mouseUp (const juce::MouseEvent&) override { showMenu(); }
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
 
     // Opens the menu below the button; the choice arrives later, on the message thread.
     void showMenu();
@@ -35,6 +37,7 @@ private:
     juce::StringArray names { "init" };
     int currentIndex = 0;
     bool modified = false;
+    bool pressIsLeft = false;
 
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 

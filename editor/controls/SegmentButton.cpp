@@ -3,9 +3,8 @@
 #include "editor/Palette.h"
 #include "editor/UiFont.h"
 
-SegmentButton::SegmentButton (const juce::String& buttonText) : juce::Button (buttonText)
+SegmentButton::SegmentButton (const juce::String& buttonText) : LeftClickButton (buttonText)
 {
-    setWantsKeyboardFocus (true);
     updateCursor();
 }
 

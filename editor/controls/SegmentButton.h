@@ -1,9 +1,9 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/controls/LeftClickButton.h"
 
 // An outlined button for rows of actions. A disabled one looks idle and shows the ordinary cursor.
-class SegmentButton final : public juce::Button
+class SegmentButton final : public LeftClickButton
 {
 public:
     explicit SegmentButton (const juce::String& text);

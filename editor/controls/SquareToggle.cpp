@@ -2,11 +2,10 @@
 
 #include "editor/Palette.h"
 
-SquareToggle::SquareToggle() : juce::Button ({})
+SquareToggle::SquareToggle() : LeftClickButton ({})
 {
     setClickingTogglesState (true);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus (true);
 }
 
 void SquareToggle::paintButton (juce::Graphics& g, bool highlighted, bool)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/controls/LeftClickButton.h"
 
 // A tiny on/off square: filled when on, outlined when off.
-class SquareToggle final : public juce::Button
+class SquareToggle final : public LeftClickButton
 {
 public:
     SquareToggle();

@@ -3,10 +3,9 @@
 #include "editor/IconPainters.h"
 #include "editor/Palette.h"
 
-DirectionButton::DirectionButton() : juce::Button ("direction")
+DirectionButton::DirectionButton() : LeftClickButton ("direction")
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus (true);
 }
 
 void DirectionButton::clicked()

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "editor/controls/LeftClickButton.h"
 #include "modulation/ModDirection.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
 // Steps an assignment's direction on each click: up, down, bipolar, up. Shows a chevron or a double arrow.
-class DirectionButton final : public juce::Button
+class DirectionButton final : public LeftClickButton
 {
 public:
     DirectionButton();

@@ -6,6 +6,8 @@
 #include "editor/modulation/ModPopupHost.h"
 #include "editor/modulation/ModulatedValue.h"
 
+#include <utility>
+
 ModAssignSquare::ModAssignSquare (const ModulationContext& c, const juce::String& id, const juce::String& rowLabel)
     : context (c), parameterId (id), label (rowLabel)
 {
@@ -26,6 +28,17 @@ void ModAssignSquare::paint (juce::Graphics& g)
 
     g.setColour (fg (isMouseOver() ? 0.7f : 0.5f));
     g.drawRect (square, 1.0f);
+}
+
+void ModAssignSquare::mouseDown (const juce::MouseEvent& event)
+{
+    pressIsLeft = event.mods.isLeftButtonDown();
+}
+
+void ModAssignSquare::mouseUp (const juce::MouseEvent&)
+{
+    if (std::exchange (pressIsLeft, false))
+        openPopup();
 }
 
 void ModAssignSquare::openPopup()

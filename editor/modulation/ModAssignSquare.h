@@ -5,7 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The small square at the right end of a modulatable row: filled while any LFO modulates the row's parameter.
-// A click opens the assignment popup next to it.
+// A click of the left button opens the assignment popup next to it.
 class ModAssignSquare final : public juce::Component
 {
 public:
@@ -14,7 +14,8 @@ public:
     void paint (juce::Graphics&) override;
     void mouseEnter (const juce::MouseEvent&) override { repaint(); }
     void mouseExit (const juce::MouseEvent&) override { repaint(); }
-    void mouseUp (const juce::MouseEvent&) override { openPopup(); }
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
 
     // Opens the popup through the nearest popup host above this square; does nothing without one.
     void openPopup();
@@ -24,6 +25,7 @@ private:
 
     const ModulationContext& context;
     const juce::String parameterId, label;
+    bool pressIsLeft = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModAssignSquare)
 };
