@@ -11,7 +11,10 @@ packages=(cmake ninja-build make g++ pkg-config ccache juce-modules-source libgt
           # outside LV2 hosts and checkers: lv2ls, lv2info, lv2_validate (which needs sordi)
           lilv-utils lv2-dev sordi
           # the standalone application's JACK support (the library itself is opened at run time)
-          libjack-jackd2-dev)
+          libjack-jackd2-dev
+          # the editor draws what the embedded face lacks with a system face that fontconfig finds; a CJK face
+          # for the tests that prove it
+          libfontconfig-dev fonts-wqy-microhei)
 
 missing=()
 for p in "${packages[@]}"; do
