@@ -111,7 +111,7 @@ TEST_F (PresetsPageTest, NamesNeverLeaveTheFolderAndUnwritableNamesAreRefused)
     const Case cases[] = {
         { "..", true }, { ".", true }, { "...", true }, { " . ", true }, { ".hidden", true }, { "\x01.x", true },
         { "CON", true }, { "nul", true }, { "com1.txt", true }, { "Lpt9", true },
-        { "../escape", false }, { "a/b\\c", false }, { "~", false }, { "~home", false }, { "bad\x01name\x1f", false },
+        { "../escape", true }, { "a/../b", false }, { "a/b\\c", false }, { "~", false }, { "~home", false }, { "bad\x01name\x1f", false },
         { "trailing dots...", false }, { "a.b", false },
     };
 
@@ -280,11 +280,11 @@ TEST_F (PresetsPageTest, FolderSaysWhenTheSystemCannotOpenIt)
     const auto received = presetFolder.folder().getSiblingFile ("vantaro-opener-received");
 
     // What the system's file opener does: missing, failing, or opening the folder it was given.
-    struct Case { const char* opener; bool opened; };
+    struct Case { const char* opener; bool opened; const char* said; };
     const Case cases[] = {
-        { nullptr, false },
-        { "#!/bin/sh\nexit 3\n", false },
-        { "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/../vantaro-opener-received\"\n", true },
+        { nullptr, false, "xdg-open" },
+        { "#!/bin/sh\nexit 3\n", false, "(3)" },
+        { "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/../vantaro-opener-received\"\n", true, "" },
     };
 
     for (const auto& c : cases)
@@ -296,7 +296,7 @@ TEST_F (PresetsPageTest, FolderSaysWhenTheSystemCannotOpenIt)
         if (c.opener != nullptr)
         {
             const auto opener = bin.getChildFile ("xdg-open");
-            ASSERT_TRUE (opener.replaceWithText (c.opener));
+            ASSERT_TRUE (opener.replaceWithText (c.opener, false, false, "\n"));
             ASSERT_TRUE (opener.setExecutePermission (true));
         }
 
@@ -311,8 +311,8 @@ TEST_F (PresetsPageTest, FolderSaysWhenTheSystemCannotOpenIt)
         }
         else
         {
-            EXPECT_TRUE (page.getStatusText().startsWith ("could not open folder")) << (c.opener != nullptr ? c.opener : "none")
-                                                                                   << ": " << page.getStatusText();
+            EXPECT_TRUE (page.getStatusText().startsWith ("could not open folder") && page.getStatusText().contains (c.said))
+                << (c.opener != nullptr ? c.opener : "none") << ": " << page.getStatusText();
         }
     }
 
