@@ -85,6 +85,13 @@ target_link_libraries(Vantaro
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    # The editor asks fontconfig which installed face can draw a character the embedded face lacks.
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(VANTARO_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+    target_link_libraries(Vantaro PRIVATE PkgConfig::VANTARO_FONTCONFIG)
+endif()
+
 # Nothing we ship may depend on the build machine's CPU.
 foreach(flag -march=native -mtune=native)
     string(REPLACE "${flag}" "" CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS}")

@@ -390,7 +390,8 @@ namespace
     class OutlineTypeface final : public juce::CustomTypeface
     {
     public:
-        OutlineTypeface (TrueTypeFace f, const juce::String& familyName) : face (std::move (f))
+        OutlineTypeface (TrueTypeFace f, const juce::String& familyName, FallbackFaceLookup fallback)
+            : face (std::move (f)), fallbackFor (std::move (fallback))
         {
             setCharacteristics (familyName, {}, (float) face.ascent() / (float) face.height(), L' ');
         }
@@ -398,10 +399,15 @@ namespace
     protected:
         bool loadGlyphIfPossible (juce::juce_wchar character) override
         {
+            const auto glyph = face.glyphFor ((uint32_t) character);
+
+            if (glyph == 0 && fallbackFor != nullptr && copyGlyphFromFallback (character))
+                return true;
+
             std::vector<Contour> contours;
             int advance = 0;
 
-            if (! face.outline (face.glyphFor ((uint32_t) character), contours, advance))
+            if (! face.outline (glyph, contours, advance))
                 return false;
 
             const auto scale = 1.0f / (float) face.height();
@@ -416,6 +422,30 @@ namespace
 
     private:
         TrueTypeFace face;
+        FallbackFaceLookup fallbackFor;
+
+        // Typefaces are normalised to a height of 1 with the baseline at 0, so the other face's glyph fits as it
+        // is. Taken as a glyph of ours, it never reaches the framework's own fallback, whose glyph numbers are not
+        // characters on every platform.
+        bool copyGlyphFromFallback (juce::juce_wchar character)
+        {
+            const auto other = fallbackFor (character);
+
+            if (other == nullptr || other.get() == this)
+                return false;
+
+            juce::Array<int> glyphNumbers;
+            juce::Array<float> offsets;
+            other->getGlyphPositions (juce::String::charToString (character), glyphNumbers, offsets);
+
+            if (glyphNumbers.size() != 1 || offsets.size() != 2)
+                return false;
+
+            juce::Path shape;
+            other->getOutlineForGlyph (glyphNumbers.getFirst(), shape);
+            addGlyph (character, shape, offsets[1]);
+            return true;
+        }
 
         // On-curve points are joined by lines, off-curve points are quadratic controls with an implied on-curve
         // point between two of them: the same walk, in the same order, as the framework's FreeType reader makes,
@@ -474,10 +504,11 @@ namespace
     };
 }
 
-juce::Typeface::Ptr createOutlineTypeface (const void* faceData, size_t size, const juce::String& name)
+juce::Typeface::Ptr createOutlineTypeface (const void* faceData, size_t size, const juce::String& name,
+                                           FallbackFaceLookup fallbackFor)
 {
     if (auto face = TrueTypeFace::open (faceData, size))
-        return new OutlineTypeface (std::move (*face), name);
+        return new OutlineTypeface (std::move (*face), name, std::move (fallbackFor));
 
     return nullptr;
 }

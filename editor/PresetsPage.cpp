@@ -68,9 +68,10 @@ void PresetsPage::refreshList()
     list.updateContent();
     list.selectRow (library.getCurrentIndex(), false, true);
 
-    const auto current = library.getCurrentIndex();
-    const auto currentIsBase = juce::isPositiveAndBelow (current, library.getNumPresets()) && library.getPreset (current).isBase;
-    deleteButton.setEnabled (! currentIsBase);
+    // Under no preset (its preset deleted, the edits kept) there is nothing to rename or delete.
+    const auto hasCurrent = library.hasCurrentPreset();
+    deleteButton.setEnabled (hasCurrent && ! library.getPreset (library.getCurrentIndex()).isBase);
+    renameButton.setEnabled (hasCurrent);
     repaint();
 }
 
@@ -135,12 +136,19 @@ void PresetsPage::deleteCurrent()
 {
     const auto current = library.getCurrentIndex();
 
-    if (! juce::isPositiveAndBelow (current, library.getNumPresets()) || library.getPreset (current).isBase)
+    if (! library.hasCurrentPreset() || library.getPreset (current).isBase)
         return;
 
-    if (! library.deletePreset (current))
+    if (const auto deleted = library.deletePreset (current); deleted.failed())
     {
-        showStatus ("delete failed: nothing changed");
+        showStatus ("delete failed (" + deleted.getErrorMessage() + "): nothing changed");
+        return;
+    }
+
+    // The library kept unsaved edits under no preset: loading the first preset would throw them away.
+    if (! library.hasCurrentPreset())
+    {
+        showStatus ("deleted: your edits stay, unsaved");
         return;
     }
 
@@ -156,8 +164,8 @@ void PresetsPage::openFolder()
         folder.createDirectory();
 
     // Only ever a folder: if the location names a program or a document, nothing is opened or run.
-    if (! platform::openFolder (folder))
-        showStatus ("the preset location is not a folder");
+    const auto opened = platform::openFolder (folder);
+    showStatus (opened.failed() ? "could not open folder: " + opened.getErrorMessage() : juce::String());
 }
 
 void PresetsPage::resized()

@@ -7,8 +7,8 @@
 
 // Every preset of the library in a list (a left click loads one), and the actions save as, rename, delete and
 // folder. Names are typed into a field over the action row. What went wrong (a name that cannot be a file, a
-// folder that cannot be written, a file that cannot be moved to the trash) is said on the page, and then
-// nothing has changed.
+// folder that cannot be written, a file that cannot be moved to the trash, a folder the system cannot show) is
+// said on the page, and then nothing has changed.
 class PresetsPage final : public juce::Component, public PageNavigation, private juce::ListBoxModel
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "editor/FontOptionsShim.h"
 #include "editor/OutlineTypeface.h"
+#include "platform/Platform.h"
 
 #include <VantaroResources.h>
 
@@ -20,17 +21,34 @@ namespace
         JUCE_DECLARE_SINGLETON (EmbeddedTypeface, false)
 
     private:
+        // An installed face that has the character, found by the system, read through the framework.
+        static juce::Typeface::Ptr systemFaceFor (juce::juce_wchar character)
+        {
+            const auto family = platform::findFontFamilyFor (character);
+
+            if (family.isEmpty())
+                return nullptr;
+
+            return juce::Font (family, 10.0f, juce::Font::plain).getTypefacePtr();
+        }
+
         static juce::Typeface::Ptr loadTypeface()
         {
             const auto* data = VantaroResources::SpaceGrotesk_ttf;
             const auto size = (size_t) VantaroResources::SpaceGrotesk_ttfSize;
 
+            // Drawn from its own outlines on every platform, so that a name in any script (a preset name can be
+            // anything a user types) takes the glyphs the face lacks from a system face instead of drawing boxes.
+            // On Linux the outlines are those FreeType would give. On Windows GDI would find the face by name (an
+            // installed font of that name could be drawn instead) and size it by other metrics than FreeType does.
            #if JUCE_WINDOWS
-            // GDI would find the face by name (an installed font of that name could be drawn instead) and size it
-            // by other metrics than FreeType does: drawn from its own outlines it looks as it does on Linux.
-            if (auto outlines = createOutlineTypeface (data, size, "Vantaro UI"))
-                return outlines;
+            const juce::String name ("Vantaro UI");
+           #else
+            const juce::String name ("Space Grotesk");
            #endif
+
+            if (auto outlines = createOutlineTypeface (data, size, name, systemFaceFor))
+                return outlines;
 
             return juce::Typeface::createSystemTypefaceFor (data, size);
         }

@@ -17,11 +17,16 @@ namespace platform
     bool openInDefaultBrowser (const juce::String& address);
 
     // Shows a folder in the system's file browser. Anything that is not a folder (a program, a document) is
-    // never opened or run: returns false.
-    bool openFolder (const juce::File& folder);
+    // never opened or run. Fails, with a short reason a user can read, when there is no file browser to ask or
+    // it reports that it could not open the folder.
+    juce::Result openFolder (const juce::File& folder);
 
-    // Moves a file to the user's trash (the recycle bin on Windows), where it can still be recovered. Where a
-    // Linux user has no trash folder yet, the standard one is created first, as desktops do. Returns false,
-    // with the file where it was, when it could not be moved.
-    bool moveToTrash (const juce::File& file);
+    // Moves a file to the user's trash (the recycle bin on Windows), from where the desktop can put it back
+    // where it was. On Linux that is the freedesktop.org home trash, created when the user has none yet.
+    // Fails, with the file where it was and a short reason a user can read, when it could not be moved.
+    juce::Result moveToTrash (const juce::File& file);
+
+    // The family name of an installed face that can draw the character, or an empty string when none can (or
+    // the system cannot say).
+    juce::String findFontFamilyFor (juce::juce_wchar character);
 }

@@ -44,20 +44,81 @@ namespace platform
         return reinterpret_cast<INT_PTR> (result) > 32;
     }
 
-    bool openFolder (const juce::File& folder)
+    juce::Result openFolder (const juce::File& folder)
     {
         // "explore" only ever opens folders; the check first keeps a program or document from being handed over.
         if (! folder.isDirectory())
-            return false;
+            return juce::Result::fail ("not a folder");
 
         const auto result = ShellExecuteW (nullptr, L"explore", folder.getFullPathName().toWideCharPointer(), nullptr, nullptr, SW_SHOWNORMAL);
-        return reinterpret_cast<INT_PTR> (result) > 32;
+
+        if (reinterpret_cast<INT_PTR> (result) <= 32)
+            return juce::Result::fail ("Explorer refused (" + juce::String ((int) reinterpret_cast<INT_PTR> (result)) + ")");
+
+        return juce::Result::ok();
     }
 
-    bool moveToTrash (const juce::File& file)
+    juce::Result moveToTrash (const juce::File& file)
     {
-        // The framework sends it to the recycle bin with undo allowed.
-        return file.moveToTrash() && ! file.exists();
+        if (! file.exists())
+            return juce::Result::fail ("the file is gone");
+
+        // The framework sends it to the recycle bin with undo allowed, which keeps where it came from.
+        if (! file.moveToTrash() || file.exists())
+            return juce::Result::fail ("it could not be moved to the recycle bin");
+
+        return juce::Result::ok();
+    }
+
+    juce::String findFontFamilyFor (juce::juce_wchar character)
+    {
+        // GDI answers for one UTF-16 unit only.
+        if (character > 0xFFFF)
+            return {};
+
+        // Faces every Windows 10 and 11 installation carries, Latin and symbols first, then the CJK faces.
+        static const wchar_t* const candidates[] = { L"Segoe UI", L"Microsoft YaHei", L"Yu Gothic", L"Malgun Gothic",
+                                                     L"Microsoft JhengHei", L"Nirmala UI", L"Segoe UI Symbol",
+                                                     L"Segoe UI Historic", L"Ebrima", L"Gadugi" };
+        const auto text = (WCHAR) character;
+        auto* dc = CreateCompatibleDC (nullptr);
+
+        if (dc == nullptr)
+            return {};
+
+        juce::String found;
+
+        for (const auto* candidate : candidates)
+        {
+            LOGFONTW description {};
+            description.lfCharSet = DEFAULT_CHARSET;
+            lstrcpynW (description.lfFaceName, candidate, LF_FACESIZE);
+
+            auto* font = CreateFontIndirectW (&description);
+
+            if (font == nullptr)
+                continue;
+
+            auto* previous = SelectObject (dc, font);
+
+            // GDI substitutes another face for one that is not installed: only the face asked for counts.
+            wchar_t selectedName[LF_FACESIZE] = {};
+            WORD glyph = 0xffff;
+            const auto isThatFace = GetTextFaceW (dc, LF_FACESIZE, selectedName) > 0 && lstrcmpiW (selectedName, candidate) == 0;
+            const auto hasGlyph = GetGlyphIndicesW (dc, &text, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR && glyph != 0xffff;
+
+            SelectObject (dc, previous);
+            DeleteObject (font);
+
+            if (isThatFace && hasGlyph)
+            {
+                found = juce::String (candidate);
+                break;
+            }
+        }
+
+        DeleteDC (dc);
+        return found;
     }
 }
 

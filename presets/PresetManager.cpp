@@ -77,8 +77,8 @@ juce::String PresetManager::cleanPresetName (const juce::String& name)
 
 bool PresetManager::isUsablePresetName (const juce::String& cleanName)
 {
-    // "." and ".." are fine: the extension is appended, so they name files inside the preset folder.
-    if (cleanName.isEmpty())
+    // A leading dot makes a hidden file ("..vantaro" for ".."), which neither the list nor a file browser shows.
+    if (cleanName.isEmpty() || cleanName.startsWithChar ('.'))
         return false;
 
     // Windows opens the device, not a file, for these names, with or without an extension.
@@ -136,6 +136,7 @@ void PresetManager::refresh()
 {
     const juce::ScopedLock lock (stateLock);
     const auto previousName = getPreset (currentIndex).name;
+    const auto wasUnderNoPreset = currentIndex == noPreset;
 
     presets.clear();
 
@@ -167,7 +168,8 @@ void PresetManager::refresh()
 
     std::stable_sort (presets.begin(), presets.end(), comesBefore);
 
-    currentIndex = juce::jmax (0, indexOf (previousName));
+    // A state under no preset stays so: a rescan must not pin its edits on the first preset.
+    currentIndex = wasUnderNoPreset ? noPreset : juce::jmax (0, indexOf (previousName));
 }
 
 void PresetManager::attachToState()
@@ -297,7 +299,7 @@ bool PresetManager::renamePreset (int index, const juce::String& name)
 
     if (wasCurrent)
         setCurrentPreset (indexOf (newName));
-    else
+    else if (currentIndex != noPreset)
         setCurrentPreset (indexOf (getPreset (currentIndex).name));
 
     notifyPresetStateChanged();
@@ -321,24 +323,35 @@ bool PresetManager::savePresetAs (const juce::String& name)
     return savePreset (freeName);
 }
 
-bool PresetManager::deletePreset (int index)
+juce::Result PresetManager::deletePreset (int index)
 {
     const juce::ScopedLock lock (stateLock);
 
-    if (! juce::isPositiveAndBelow (index, getNumPresets()) || presets[(size_t) index].isBase)
-        return false;
+    if (! juce::isPositiveAndBelow (index, getNumPresets()))
+        return juce::Result::fail ("no such preset");
+
+    if (presets[(size_t) index].isBase)
+        return juce::Result::fail ("a base preset stays");
 
     const auto file = presets[(size_t) index].file;
     const auto currentName = getPreset (currentIndex).name;
+    const auto keepsUnsavedEdits = index == currentIndex && modified;
 
     // To the trash, where the user can still get it back; if the system has none or refuses, nothing happens.
-    if (! platform::moveToTrash (file))
-        return false;
+    if (const auto trashed = platform::moveToTrash (file); trashed.failed())
+        return trashed;
 
     refresh();
-    setCurrentPreset (juce::jmax (0, indexOf (currentName)));
+
+    // Unsaved edits are never loaded over: the sound stays as the user made it, and "save as" can still keep
+    // it. The preset it came from is gone, so it belongs to none.
+    if (keepsUnsavedEdits)
+        selectNoPreset();
+    else if (currentIndex != noPreset)
+        setCurrentPreset (juce::jmax (0, indexOf (currentName)));
+
     notifyPresetStateChanged();
-    return true;
+    return juce::Result::ok();
 }
 
 void PresetManager::setCurrentPreset (int index)
@@ -346,6 +359,13 @@ void PresetManager::setCurrentPreset (int index)
     const juce::ScopedLock lock (stateLock);
     currentIndex = juce::isPositiveAndBelow (index, getNumPresets()) ? index : 0;
     parameters.state.setProperty (StateIds::currentPreset, getPreset (currentIndex).name, nullptr);
+}
+
+void PresetManager::selectNoPreset()
+{
+    const juce::ScopedLock lock (stateLock);
+    currentIndex = noPreset;
+    parameters.state.setProperty (StateIds::currentPreset, juce::String(), nullptr);
 }
 
 bool PresetManager::isNameTaken (const juce::String& name, int excludedIndex) const

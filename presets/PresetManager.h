@@ -53,12 +53,18 @@ public:
     // "name 2", "name 3"...: saving as never overwrites. Returns false when nothing was written.
     bool savePresetAs (const juce::String& name);
 
-    // Moves the preset's file to the system's trash (never a base preset) and rescans. Returns false, with
-    // nothing changed, when the file could not be moved.
-    bool deletePreset (int index);
+    // Moves the preset's file to the system's trash (never a base preset) and rescans. Fails, with nothing
+    // changed and the reason, when the file could not be moved. Deleting the current preset while it has
+    // unsaved edits keeps those edits: the state stays as it is, modified, under no preset (index noPreset).
+    juce::Result deletePreset (int index);
 
-    // A cleaned name that can be a preset file on every system: not empty, and not a name Windows reserves
-    // for a device ("CON", "nul", "com1"...).
+    // The current index when the state belongs to no listed preset.
+    static constexpr int noPreset = -1;
+    bool hasCurrentPreset() const { return juce::isPositiveAndBelow (currentIndex, getNumPresets()); }
+
+    // A cleaned name that can be a preset file on every system: not empty, not hidden or special (a name
+    // beginning with a dot, "." and ".." included), and not a name Windows reserves for a device ("CON",
+    // "nul", "com1"...).
     static bool isUsablePresetName (const juce::String& cleanName);
     void setCurrentPreset (int index);
 
@@ -88,6 +94,7 @@ private:
     void valueTreeParentChanged (juce::ValueTree&) override {}
     void valueTreeRedirected (juce::ValueTree&) override {}
 
+    void selectNoPreset();
     void noteEdit();
     void notifyPresetStateChanged();
     bool isNameTaken (const juce::String& name, int excludedIndex) const;

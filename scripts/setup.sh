@@ -15,7 +15,10 @@ packages=(cmake ninja-build make g++ pkg-config ccache juce-modules-source libgt
           # the standalone application's JACK support (the library itself is opened at run time)
           libjack-jackd2-dev
           # the Debian package: CPack's dependency scan (dpkg-shlibdeps, file) and Debian's own checker
-          dpkg-dev file lintian)
+          dpkg-dev file lintian
+          # the editor draws what the embedded face lacks with a system face that fontconfig finds; a CJK face
+          # for the tests that prove it
+          libfontconfig-dev fonts-wqy-microhei)
 
 missing=()
 for p in "${packages[@]}"; do

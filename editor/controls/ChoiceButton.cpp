@@ -12,23 +12,50 @@ ChoiceButton::ChoiceButton (juce::AudioProcessorValueTreeState& tree, const juce
     setLookAndFeel (&getVantaroLookAndFeel());
     setColour (juce::ComboBox::textColourId, fg (0.5f));
 
-    auto* parameter = tree.getParameter (parameterId);
-
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter (parameterId)))
     {
         for (int i = 0; i < choice->choices.size(); ++i)
             if (choice->choices[i].isNotEmpty())
                 addItem (choice->choices[i], i + 1);
 
-        defaultIndex = juce::roundToInt (parameter->getDefaultValue() * (float) juce::jmax (1, choice->choices.size() - 1));
-        attachment = std::make_unique<juce::ComboBoxParameterAttachment> (*choice, *this, tree.undoManager);
+        defaultIndex = juce::roundToInt (static_cast<juce::AudioProcessorParameter*> (choice)->getDefaultValue() * (float) juce::jmax (1, choice->choices.size() - 1));
+        parameter = choice;
+        attachment = std::make_unique<juce::ParameterAttachment> (*choice, [this] (float value) { showParameterValue (value); },
+                                                                  tree.undoManager);
+        attachment->sendInitialUpdate();
+        addListener (this);
     }
 }
 
 ChoiceButton::~ChoiceButton()
 {
+    removeListener (this);
     attachment.reset();
     setLookAndFeel (nullptr);
+}
+
+void ChoiceButton::showParameterValue (float value)
+{
+    const auto index = juce::roundToInt (parameter->convertTo0to1 (value) * (float) (getNumItems() - 1));
+
+    if (index == getSelectedItemIndex())
+        return;
+
+    const juce::ScopedValueSetter<bool> fromParameter (showingParameterValue, true);
+    setSelectedItemIndex (index, juce::sendNotificationSync);
+}
+
+void ChoiceButton::comboBoxChanged (juce::ComboBox*)
+{
+    if (showingParameterValue || attachment == nullptr)
+        return;
+
+    const auto numItems = getNumItems();
+    const auto proportion = numItems > 1 ? (float) getSelectedItemIndex() / (float) (numItems - 1) : 0.0f;
+    attachment->setValueAsCompleteGesture (parameter->convertFrom0to1 (proportion));
+
+    if (onUserChoice != nullptr)
+        onUserChoice();
 }
 
 void ChoiceButton::selectIndex (int index)

@@ -38,7 +38,9 @@ void PresetButton::setPresetList (const juce::StringArray& newNames, int index, 
 
 juce::String PresetButton::getDisplayText() const
 {
-    const auto name = juce::isPositiveAndBelow (currentIndex, names.size()) ? names[currentIndex] : juce::String ("init");
+    const auto name = currentIndex < 0                                      ? juce::String ("no preset")
+                      : juce::isPositiveAndBelow (currentIndex, names.size()) ? names[currentIndex]
+                                                                              : juce::String ("init");
     return modified ? name + " *" : name;
 }
 

@@ -15,7 +15,8 @@ public:
 
     void setPresetList (const juce::StringArray& names, int currentIndex, bool modified);
 
-    // The text shown: the current name (or "init" when the index is outside the list), " *" when modified.
+    // The text shown: the current name ("no preset" for a negative index, "init" for one past the list), " *"
+    // when modified.
     juce::String getDisplayText() const;
 
     void paint (juce::Graphics&) override;

@@ -38,7 +38,7 @@ ModulationPage::ModulationPage (juce::AudioProcessorValueTreeState& s, const Mod
         addAndMakeVisible (*tab);
 
         auto& block = blocks[(size_t) n - 1];
-        block = std::make_unique<LfoBlock> (state, n);
+        block = std::make_unique<LfoBlock> (modulationContext, n);
         addChildComponent (*block);
     }
 

@@ -125,8 +125,9 @@ TEST (PresetButtonText, ShowsTheCurrentNameMarksEditsAndFallsBackToInit)
     button.setPresetList ({ "Init", "Dust" }, 5, false);
     EXPECT_EQ (button.getDisplayText(), "init");
 
-    button.setPresetList ({ "Init", "Dust" }, -1, false);
-    EXPECT_EQ (button.getDisplayText(), "init");
+    // A negative index is a state under no preset (its preset deleted with the edits kept).
+    button.setPresetList ({ "Init", "Dust" }, -1, true);
+    EXPECT_EQ (button.getDisplayText(), "no preset *");
 }
 
 TEST (PresetButtonMenu, ListsEveryPresetAndReportsTheChosenIndex)

@@ -8,6 +8,7 @@
 #include "modulation/RandomSteps.h"
 #include "processor/LfoParameterIds.h"
 #include "processor/ParamIds.h"
+#include "processor/StateIds.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/editor/RepaintCounter.h"
 #include "tests/support/JuceTestPrinters.h"
@@ -191,6 +192,59 @@ TEST_F (ModulationEditor, TheDisplayDrawsTheWaveAtItsDepthAndShowsNewOnlyForRand
     display.getNewButton().onClick();
     EXPECT_NE (readRandomSteps (processor->apvts, 1), before);
     EXPECT_TRUE (processor->undoManager.canUndo()) << "a new pattern can be undone";
+}
+
+TEST_F (ModulationEditor, ChoosingRandomForAnLfoWithoutStepsGivesItAPatternInTheSameUndoStep)
+{
+    const RandomStepTable flat {};
+    auto& shapeOf2 = page().getBlock (2).getShapeRow().getChoiceButton();
+    setValue (lfoShapeId (2), (float) LfoShape::Square);
+
+    // The user's click from square to random: a pattern at once, for that LFO only.
+    shapeOf2.stepToNextChoice();
+    ASSERT_EQ ((int) valueOf (lfoShapeId (2)), (int) LfoShape::Random);
+    const auto pattern = readRandomSteps (processor->apvts, 2);
+    EXPECT_NE (pattern, flat);
+    EXPECT_EQ (readRandomSteps (processor->apvts, 1), flat);
+
+    for (auto step : pattern)
+        EXPECT_TRUE (step >= -1.0f && step < 1.0f) << step;
+
+    // One undo takes back the shape and the pattern together; redo brings both.
+    processor->undo();
+    EXPECT_EQ ((int) valueOf (lfoShapeId (2)), (int) LfoShape::Square);
+    EXPECT_EQ (readRandomSteps (processor->apvts, 2), flat);
+    processor->redo();
+    EXPECT_EQ ((int) valueOf (lfoShapeId (2)), (int) LfoShape::Random);
+    EXPECT_EQ (readRandomSteps (processor->apvts, 2), pattern);
+
+    // A pattern of the user's own is kept when random is chosen again.
+    shapeOf2.stepToNextChoice();
+    shapeOf2.stepToNextChoice();
+    shapeOf2.stepToNextChoice();
+    shapeOf2.stepToNextChoice();
+    shapeOf2.stepToNextChoice();
+    ASSERT_EQ ((int) valueOf (lfoShapeId (2)), (int) LfoShape::Random);
+    EXPECT_EQ (readRandomSteps (processor->apvts, 2), pattern);
+}
+
+TEST_F (ModulationEditor, AutomationOrARestoredStateSelectingRandomKeepsTheStepsAsTheyAre)
+{
+    const RandomStepTable flat {};
+
+    // The host's automation moves the shape (and with it the switch on the page) but writes no steps.
+    setValue (lfoShapeId (3), (float) LfoShape::Random);
+    EXPECT_EQ (page().getBlock (3).getShapeRow().getChoiceButton().getSelectedItemIndex(), (int) LfoShape::Random);
+    EXPECT_EQ (readRandomSteps (processor->apvts, 3), flat);
+
+    // A saved state with a flat random LFO sounds flat again after a restore.
+    juce::MemoryBlock chunk;
+    processor->getStateInformation (chunk);
+    setValue (lfoShapeId (3), (float) LfoShape::Sine);
+    processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ ((int) valueOf (lfoShapeId (3)), (int) LfoShape::Random);
+    EXPECT_EQ (readRandomSteps (processor->apvts, 3), flat);
+    EXPECT_FALSE (processor->apvts.state.getChildWithName (StateIds::randomSteps).isValid()) << "nothing was written";
 }
 
 TEST_F (ModulationEditor, TheLivePhaseIsTheAudiosWhenFreshAndTheWallClocksOtherwise)

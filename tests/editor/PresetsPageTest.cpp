@@ -7,6 +7,7 @@
 #include "processor/VantaroAudioProcessor.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/JuceTestPrinters.h"
+#include "tests/support/ScopedDataHome.h"
 #include "tests/support/TemporaryPresetFolder.h"
 
 namespace
@@ -66,6 +67,19 @@ namespace
         }
 
         juce::String currentName() { return library().getPreset (library().getCurrentIndex()).name; }
+
+        static void setValue (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
+        {
+            auto& p = *state.getParameter (id);
+            p.setValueNotifyingHost (p.convertTo0to1 (value));
+            juce::ignoreUnused (state.copyState());   // the framework mirrors the value into the tree
+        }
+
+        static float valueOf (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+        {
+            auto& p = *state.getParameter (id);
+            return p.convertFrom0to1 (p.getValue());
+        }
     };
 }
 
@@ -91,11 +105,14 @@ TEST_F (PresetsPageTest, NamesNeverLeaveTheFolderAndUnwritableNamesAreRefused)
 {
     auto& page = open();
 
+    // Names made only of dots, or beginning with one, would be hidden files ("..vantaro") that neither the list
+    // nor a file browser shows.
     struct Case { const char* typed; bool refused; };
     const Case cases[] = {
-        { "..", false }, { ".", false }, { "CON", true }, { "nul", true }, { "com1.txt", true }, { "Lpt9", true },
-        { "../escape", false }, { "a/b\\c", false }, { "~", false }, { "~home", false }, { "bad\x01name\x1f", false },
-        { "trailing dots...", false },
+        { "..", true }, { ".", true }, { "...", true }, { " . ", true }, { ".hidden", true }, { "\x01.x", true },
+        { "CON", true }, { "nul", true }, { "com1.txt", true }, { "Lpt9", true },
+        { "../escape", true }, { "a/../b", false }, { "a/b\\c", false }, { "~", false }, { "~home", false }, { "bad\x01name\x1f", false },
+        { "trailing dots...", false }, { "a.b", false },
     };
 
     for (const auto& c : cases)
@@ -106,7 +123,7 @@ TEST_F (PresetsPageTest, NamesNeverLeaveTheFolderAndUnwritableNamesAreRefused)
         if (c.refused)
         {
             EXPECT_EQ (library().getNumPresets(), before) << c.typed;
-            EXPECT_TRUE (page.getStatusText().isNotEmpty()) << c.typed << ": the page says why nothing happened";
+            EXPECT_TRUE (page.getStatusText().contains ("cannot be a preset name")) << c.typed << ": " << page.getStatusText();
             continue;
         }
 
@@ -115,6 +132,9 @@ TEST_F (PresetsPageTest, NamesNeverLeaveTheFolderAndUnwritableNamesAreRefused)
         EXPECT_EQ (saved.file.getParentDirectory(), presetFolder.folder()) << c.typed << " saved as " << saved.file.getFullPathName();
         EXPECT_FALSE (saved.name.containsAnyOf ("/\\\x01\x1f")) << saved.name;
     }
+
+    for (const auto& name : filesInFolder())
+        EXPECT_FALSE (name.startsWithChar ('.')) << name << " is hidden";
 }
 
 TEST_F (PresetsPageTest, RenameStartsFromTheCurrentNameAndEscapeOrFocusLossChangeNothing)
@@ -172,15 +192,11 @@ TEST_F (PresetsPageTest, DeleteIsOffForABasePresetAndMovesAnotherToTheTrash)
     EXPECT_TRUE (page.getDeleteButton().isEnabled());
 
     // A trash of the test's own, so the user's is never touched.
-    const auto home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-    const auto testHome = presetFolder.folder().getSiblingFile ("vantaro-test-home");
-    testHome.createDirectory();
-    setTestEnvironmentVariable ("HOME", testHome.getFullPathName());
+    const ScopedDataHome dataHome;
     page.getDeleteButton().onClick();
-    setTestEnvironmentVariable ("HOME", home);
 
-    EXPECT_TRUE (testHome.getChildFile (".local/share/Trash/files/Glass.vantaro").existsAsFile()) << "recoverable";
-    testHome.deleteRecursively();
+    EXPECT_TRUE (dataHome.trash().getChildFile ("files/Glass.vantaro").existsAsFile()) << "recoverable";
+    EXPECT_TRUE (dataHome.trash().getChildFile ("info/Glass.vantaro.trashinfo").existsAsFile()) << "and the desktop knows from where";
 
     EXPECT_EQ (library().indexOf ("Glass"), -1);
     EXPECT_FALSE (file ("Glass.vantaro").exists());
@@ -209,19 +225,99 @@ TEST_F (PresetsPageTest, FailuresAreShownAndChangeNothing)
     EXPECT_TRUE (page.getStatusText().contains ("failed")) << page.getStatusText();
     EXPECT_TRUE (file ("Dust.vantaro").existsAsFile());
 
-    // No trash to move it to (the home folder is not a folder): the preset stays, listed and current.
-    const auto home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-    const auto notAFolder = presetFolder.folder().getSiblingFile ("vantaro-home-is-a-file");
-    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
-    setTestEnvironmentVariable ("HOME", notAFolder.getFullPathName());
+    // No trash to move it to (the data folder is a file): the preset stays, listed and current.
+    const ScopedDataHome dataHome;
+    ASSERT_TRUE (dataHome.folder().deleteRecursively() && dataHome.folder().replaceWithText ("x"));
     page.getDeleteButton().onClick();
-    setTestEnvironmentVariable ("HOME", home);
-    notAFolder.deleteFile();
+    dataHome.folder().deleteFile();
 
     EXPECT_TRUE (page.getStatusText().contains ("failed")) << page.getStatusText();
     EXPECT_TRUE (file ("Dust.vantaro").existsAsFile());
     EXPECT_EQ (library().getPresetNames(), namesBefore);
     EXPECT_EQ (currentName(), "Dust");
+}
+
+TEST_F (PresetsPageTest, DeletingTheCurrentPresetWithUnsavedEditsKeepsThemUnderNoPreset)
+{
+    auto& page = open();
+    const ScopedDataHome dataHome;
+    library().loadPreset (library().indexOf ("Glass"));
+
+    setValue (processor->apvts, "size", 600.0f);
+    ASSERT_TRUE (library().isModified());
+    page.getDeleteButton().onClick();
+
+    EXPECT_FALSE (file ("Glass.vantaro").exists());
+    EXPECT_FLOAT_EQ (valueOf (processor->apvts, "size"), 600.0f) << "nothing was loaded over the edits";
+    EXPECT_TRUE (library().isModified());
+    EXPECT_LT (library().getCurrentIndex(), 0) << "the state belongs to no preset now";
+    EXPECT_EQ (processor->apvts.state.getProperty (StateIds::currentPreset).toString(), "");
+    EXPECT_EQ (editor->getHeader (VantaroAudioProcessorEditor::Page::fx).getPresetButton().getDisplayText(), "no preset *");
+    EXPECT_TRUE (page.getStatusText().contains ("unsaved")) << page.getStatusText();
+    EXPECT_FALSE (page.getDeleteButton().isEnabled());
+    EXPECT_FALSE (page.getRenameButton().isEnabled());
+
+    // A rescan does not pin the edits on the first preset; saving as keeps them under a name again.
+    library().refresh();
+    EXPECT_LT (library().getCurrentIndex(), 0);
+    typeName (page, PresetsPage::saveAsMode, "Rescued");
+    EXPECT_EQ (currentName(), "Rescued");
+    EXPECT_FALSE (library().isModified());
+    EXPECT_TRUE (page.getDeleteButton().isEnabled());
+
+    // Without edits, deleting the current preset loads the first one, as before.
+    page.getDeleteButton().onClick();
+    EXPECT_EQ (library().getCurrentIndex(), 0);
+    EXPECT_FALSE (library().isModified());
+    EXPECT_TRUE (page.getStatusText().isEmpty()) << page.getStatusText();
+}
+
+TEST_F (PresetsPageTest, FolderSaysWhenTheSystemCannotOpenIt)
+{
+    auto& page = open();
+    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    const auto bin = presetFolder.folder().getSiblingFile ("vantaro-opener bin");
+    const auto received = presetFolder.folder().getSiblingFile ("vantaro-opener-received");
+
+    // What the system's file opener does: missing, failing, or opening the folder it was given.
+    struct Case { const char* opener; bool opened; const char* said; };
+    const Case cases[] = {
+        { nullptr, false, "xdg-open" },
+        { "#!/bin/sh\nexit 3\n", false, "(3)" },
+        { "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/../vantaro-opener-received\"\n", true, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        bin.deleteRecursively();
+        received.deleteFile();
+        ASSERT_TRUE (bin.createDirectory());
+
+        if (c.opener != nullptr)
+        {
+            const auto opener = bin.getChildFile ("xdg-open");
+            ASSERT_TRUE (opener.replaceWithText (c.opener, false, false, "\n"));
+            ASSERT_TRUE (opener.setExecutePermission (true));
+        }
+
+        setTestEnvironmentVariable ("PATH", bin.getFullPathName());
+        page.getFolderButton().onClick();
+        setTestEnvironmentVariable ("PATH", path);
+
+        if (c.opened)
+        {
+            EXPECT_TRUE (page.getStatusText().isEmpty()) << page.getStatusText();
+            EXPECT_EQ (received.loadFileAsString(), presetFolder.folder().getFullPathName()) << "one argument, the folder";
+        }
+        else
+        {
+            EXPECT_TRUE (page.getStatusText().startsWith ("could not open folder") && page.getStatusText().contains (c.said))
+                << (c.opener != nullptr ? c.opener : "none") << ": " << page.getStatusText();
+        }
+    }
+
+    bin.deleteRecursively();
+    received.deleteFile();
 }
 
 TEST_F (PresetsPageTest, FolderNeverOpensOrRunsSomethingThatIsNotAFolder)

@@ -139,7 +139,7 @@ TEST_F (PresetLibrary, SavingCleansTheNameKeepsItInTheFolderAndSelectsIt)
         { "  Pad  ", "Pad" },
         { "a/b:c", "abc" },
         { "~home", "~home" },     // a leading tilde would otherwise be read as the home folder
-        { "..", ".." },
+        { "..", nullptr },        // "..vantaro" would be a hidden file
         { "  #?*  ", nullptr },   // nothing legal left: nothing happens
         { "", nullptr },
     };
