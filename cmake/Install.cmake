@@ -17,19 +17,24 @@ set(VANTARO_MAINTAINER "Drusk <packages@vantaro.example>")   # on the example do
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# The folder inside a bundle that holds its binary: the framework's output folder for the target.
-function(_vantaro_binary_folder_in_bundle target bundle_name out_var)
+get_target_property(_vantaro_product Vantaro JUCE_PRODUCT_NAME)
+
+# Where a bundle's binary sits inside it: the framework's output folder for the target, after the bundle's name
+# (the folder is written with generator expressions, the part inside the bundle is plain).
+function(_vantaro_binary_folder_in_bundle target extension out_var)
     get_target_property(_output Vantaro_${target} LIBRARY_OUTPUT_DIRECTORY)
-    string(REGEX REPLACE "^.*/${bundle_name}" "${bundle_name}" _inside "${_output}")
-    set(${out_var} "${_inside}" PARENT_SCOPE)
+    if(NOT _output MATCHES "\\.${extension}(/.*)?$")
+        message(FATAL_ERROR "Cannot find the ${extension} bundle in the output folder '${_output}'")
+    endif()
+    set(${out_var} "${_vantaro_product}.${extension}${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
-_vantaro_binary_folder_in_bundle(VST3 Vantaro.vst3 _vantaro_vst3_binary_folder)
+_vantaro_binary_folder_in_bundle(VST3 vst3 _vantaro_vst3_binary_folder)
 install(DIRECTORY "${VANTARO_VST3_BUNDLE}" DESTINATION lib/vst3 PATTERN "*.so" EXCLUDE)
 install(TARGETS Vantaro_VST3 LIBRARY DESTINATION "lib/vst3/${_vantaro_vst3_binary_folder}")
 
 if(TARGET Vantaro_LV2)
-    _vantaro_binary_folder_in_bundle(LV2 Vantaro.lv2 _vantaro_lv2_binary_folder)
+    _vantaro_binary_folder_in_bundle(LV2 lv2 _vantaro_lv2_binary_folder)
     install(DIRECTORY "${VANTARO_LV2_BUNDLE}" DESTINATION lib/lv2 PATTERN "*.so" EXCLUDE)
     install(TARGETS Vantaro_LV2 LIBRARY DESTINATION "lib/lv2/${_vantaro_lv2_binary_folder}")
 endif()

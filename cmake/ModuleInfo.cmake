@@ -17,29 +17,28 @@ foreach(_vantaro_value IN ITEMS _vantaro_url _vantaro_email)
     endif()
 endforeach()
 
-# Reads one constant out of a source file: the file is the only place the value is written down.
+# Reads one constant out of a source file, where it is written down once: what the regex's groups matched, joined.
 function(_vantaro_read_constant file regex out_var)
     file(READ "${file}" _text)
     if(NOT _text MATCHES "${regex}")
         message(FATAL_ERROR "moduleinfo.json: cannot find ${out_var} in ${file}: the file changed shape")
     endif()
-    set(${out_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+    set(${out_var} "${CMAKE_MATCH_1}${CMAKE_MATCH_2}" PARENT_SCOPE)
 endfunction()
 
 _vantaro_read_constant("${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK/pluginterfaces/vst/vsttypes.h"
     "#define kVstVersionString[ \t]+\"([^\"]+)\"" _vantaro_sdk_version)
 _vantaro_read_constant("${JUCE_MODULES_DIR}/juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
-    "DECLARE_CLASS_IID \\(JuceVST3Component, 0x([0-9A-Fa-f]+), 0x([0-9A-Fa-f]+)," _vantaro_component_word)
-set(_vantaro_component_word "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+    "DECLARE_CLASS_IID \\(JuceVST3Component, 0x([0-9A-Fa-f]+), 0x([0-9A-Fa-f]+)," _vantaro_component_words)
 _vantaro_read_constant("${JUCE_MODULES_DIR}/juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
-    "DECLARE_CLASS_IID \\(JuceVST3EditController, 0x([0-9A-Fa-f]+), 0x([0-9A-Fa-f]+)," _vantaro_controller_word)
-set(_vantaro_controller_word "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+    "DECLARE_CLASS_IID \\(JuceVST3EditController, 0x([0-9A-Fa-f]+), 0x([0-9A-Fa-f]+)," _vantaro_controller_words)
 _vantaro_read_constant("${CMAKE_SOURCE_DIR}/processor/module/VantaroPluginFactory.cpp"
-    "compatibilityClassId = INLINE_UID \\(0x([0-9A-Fa-f]+), 0x([0-9A-Fa-f]+)," _vantaro_compatibility_word)
-set(_vantaro_compatibility_word "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+    "compatibilityClassId = INLINE_UID \\(0x([0-9A-Fa-f]+), 0x([0-9A-Fa-f]+)," _vantaro_compatibility_words)
 
-# The last two words of every class ID are the four-character codes, first character in the most significant
-# byte; the SDK writes a class ID as its 32 hex digits.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/processor/module/VantaroPluginFactory.cpp")
+
+# The first two words of each class ID are read above; the last two are the four-character codes, first character
+# in the most significant byte. The SDK writes a class ID as its 32 hex digits.
 string(HEX "${_vantaro_manufacturer_code}${_vantaro_plugin_code}" _vantaro_code_hex)
 
 # The framework's wrapper joins the categories with '|' and puts Fx first (the only one we declare).
@@ -81,10 +80,10 @@ endfunction()
 
 # In the factory's order: the processor component, the edit controller, then our compatibility class, which has
 # no sub-categories.
-_vantaro_module_class(_vantaro_component_class "${_vantaro_component_word}" "Audio Module Class" ${_vantaro_categories})
-_vantaro_module_class(_vantaro_controller_class "${_vantaro_controller_word}" "Component Controller Class"
+_vantaro_module_class(_vantaro_component_class "${_vantaro_component_words}" "Audio Module Class" ${_vantaro_categories})
+_vantaro_module_class(_vantaro_controller_class "${_vantaro_controller_words}" "Component Controller Class"
     ${_vantaro_categories})
-_vantaro_module_class(_vantaro_compatibility_class "${_vantaro_compatibility_word}" "Plugin Compatibility Class")
+_vantaro_module_class(_vantaro_compatibility_class "${_vantaro_compatibility_words}" "Plugin Compatibility Class")
 
 # The framework's factory declares Unicode only (kDefaultFactoryFlags). "Compatibility" lists which older class
 # IDs each class replaces: Vantaro replaces none, as its compatibility class also answers.
@@ -113,6 +112,8 @@ ${_vantaro_compatibility_class}
 # Rewritten only when its content changes, so an unchanged file does not touch the bundle.
 configure_file("${VANTARO_MODULE_INFO}.in" "${VANTARO_MODULE_INFO}" COPYONLY)
 
+# The file is copied after each link of the module; a changed file relinks it, so the bundle never keeps an old one.
+set_property(TARGET Vantaro_VST3 APPEND PROPERTY LINK_DEPENDS "${VANTARO_MODULE_INFO}")
 add_custom_command(TARGET Vantaro_VST3 POST_BUILD
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${VANTARO_VST3_BUNDLE}/Contents/Resources"
     COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${VANTARO_MODULE_INFO}"

@@ -79,4 +79,4 @@ if [ -f "$desktop" ]; then
     place "$desktop" "$data_home/applications/vantaro.desktop"
 fi
 
-echo "install-user: Vantaro installed for $USER (${#installed[@]} files and folders; $manifest lists them)"
+echo "install-user: Vantaro installed in $HOME (${#installed[@]} files and folders; $manifest lists them)"

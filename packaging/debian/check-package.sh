@@ -58,7 +58,7 @@ echo "check-package: installed, $(dpkg-query -W -f='${Installed-Size}' "$package
 
 for file in /usr/lib/vst3/Vantaro.vst3/Contents/x86_64-linux/Vantaro.so \
             /usr/lib/vst3/Vantaro.vst3/Contents/Resources/moduleinfo.json \
-            /usr/lib/lv2/Vantaro.lv2/Vantaro.so /usr/lib/lv2/Vantaro.lv2/manifest.ttl /usr/bin/Vantaro \
+            /usr/lib/lv2/Vantaro.lv2/libVantaro.so /usr/lib/lv2/Vantaro.lv2/manifest.ttl /usr/bin/Vantaro \
             /usr/share/applications/vantaro.desktop /usr/share/icons/hicolor/scalable/apps/vantaro.svg \
             /usr/share/man/man1/Vantaro.1.gz /usr/share/doc/vantaro/copyright /usr/share/doc/vantaro/changelog.gz; do
     printf '%s\n' "${files[@]}" | grep -qxF "$file" || fail "the package does not hold $file"
@@ -72,9 +72,9 @@ scan=$(HOME="$scan_home" "$scanner")
 echo "VST3 scan of the default folders:"; echo "$scan"
 grep -qxF "Vantaro|Drusk|$version|Fx|/usr/lib/vst3/Vantaro.vst3" <<<"$scan" \
     || fail "a VST3 scan of the default folders does not find Vantaro $version in /usr/lib/vst3"
-lv2=$(HOME="$scan_home" LV2_PATH= lv2ls)
+lv2=$(HOME="$scan_home" env -u LV2_PATH lv2ls)
 grep -qxF "$uri" <<<"$lv2" || fail "lv2ls does not list $uri"
-[ "$(HOME="$scan_home" LV2_PATH= lv2info "$uri" | sed -n 's/^\s*Bundle:\s*//p')" = "file:///usr/lib/lv2/Vantaro.lv2/" ] \
+[ "$(HOME="$scan_home" env -u LV2_PATH lv2info "$uri" | sed -n 's/^\s*Bundle:\s*//p' | head -1)" = "file:///usr/lib/lv2/Vantaro.lv2/" ] \
     || fail "lv2info does not find $uri in /usr/lib/lv2"
 rm -rf "$scan_home"
 

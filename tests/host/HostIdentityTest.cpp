@@ -224,8 +224,8 @@ TEST_F (ModuleInfoFile, StatesEveryFieldExactlyAsTheFactoryReportsIt)
         EXPECT_TRUE (c["Sub Categories"].isArray());
         EXPECT_EQ (subCategories.joinIntoString ("|"), expected.subCategories);
         EXPECT_TRUE (c["Class Flags"].isInt() || c["Class Flags"].isInt64());
-        EXPECT_EQ ((int64_t) c["Class Flags"], (int64_t) expected.classFlags);
-        EXPECT_EQ ((int64_t) c["Cardinality"], (int64_t) expected.cardinality);
+        EXPECT_EQ ((juce::int64) c["Class Flags"], (juce::int64) expected.classFlags);
+        EXPECT_EQ ((juce::int64) c["Cardinality"], (juce::int64) expected.cardinality);
     }
 }
 
@@ -247,8 +247,10 @@ TEST_F (ModuleInfoFile, UsesOnlyKeysTheSdksReaderAccepts)
     const juce::StringArray classKeys { "CID", "Category", "Name", "Vendor", "Version", "SDKVersion",
                                         "Sub Categories", "Class Flags", "Cardinality", "Snapshots" };
 
-    if (const auto* classes = info["Classes"].getArray())
-        for (const auto& c : *classes)
-            for (const auto& key : keysOf (c))
-                EXPECT_TRUE (classKeys.contains (key)) << c["Category"].toString() << ": " << key;
+    const auto* classes = info["Classes"].getArray();
+    ASSERT_NE (classes, nullptr);
+
+    for (const auto& c : *classes)
+        for (const auto& key : keysOf (c))
+            EXPECT_TRUE (classKeys.contains (key)) << c["Category"].toString() << ": " << key;
 }

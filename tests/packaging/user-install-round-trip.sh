@@ -26,7 +26,7 @@ fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 expected=(
     ".vst3/Vantaro.vst3/Contents/x86_64-linux/Vantaro.so"
     ".vst3/Vantaro.vst3/Contents/Resources/moduleinfo.json"
-    ".lv2/Vantaro.lv2/Vantaro.so"
+    ".lv2/Vantaro.lv2/libVantaro.so"
     ".lv2/Vantaro.lv2/manifest.ttl"
     ".local/bin/Vantaro"
     ".local/share/applications/vantaro.desktop"
@@ -41,7 +41,7 @@ grep -qx "Exec=\"$HOME/.local/bin/Vantaro\"" "$HOME/.local/share/applications/va
     || fail "the desktop entry does not start the installed application"
 
 # Stripped, as a package ships them: no symbol table left in any binary.
-for binary in .vst3/Vantaro.vst3/Contents/x86_64-linux/Vantaro.so .lv2/Vantaro.lv2/Vantaro.so .local/bin/Vantaro; do
+for binary in .vst3/Vantaro.vst3/Contents/x86_64-linux/Vantaro.so .lv2/Vantaro.lv2/libVantaro.so .local/bin/Vantaro; do
     if readelf -S "$HOME/$binary" | grep -q '\.symtab'; then fail "$binary is not stripped"; fi
 done
 
@@ -51,7 +51,7 @@ grep -qxF "Vantaro|Drusk|$version|Fx|$HOME/.vst3/Vantaro.vst3" <<<"$scan" \
     || fail "a VST3 scan of the default folders does not find Vantaro $version in ~/.vst3"
 
 lv2ls | grep -qxF "$uri" || fail "lv2ls does not list $uri"
-[ "$(LV2_PATH= lv2info "$uri" | sed -n 's/^\s*Bundle:\s*//p')" = "file://$HOME/.lv2/Vantaro.lv2/" ] \
+[ "$(lv2info "$uri" | sed -n 's/^\s*Bundle:\s*//p' | head -1)" = "file://$HOME/.lv2/Vantaro.lv2/" ] \
     || fail "lv2info finds $uri elsewhere than in ~/.lv2: $(lv2info "$uri" | grep -i bundle)"
 
 "$repository/scripts/uninstall-user.sh"
