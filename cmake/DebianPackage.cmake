@@ -20,8 +20,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VANTARO_WEBSITE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "granular memory audio effect plug-in (VST3, LV2, standalone)")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Vantaro writes its input, mixed with processed feedback, into a five-second
+# CPack writes the summary as the first line of the description, and this below it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Vantaro writes its input, mixed with processed feedback, into a five-second
 circular memory, and a cloud of up to 512 short windowed grains reads slices
 back from it, with chosen density, length, scatter, pitch and reverse
 probability. The feedback path is coloured by a damping filter and a drive

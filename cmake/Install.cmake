@@ -29,18 +29,30 @@ function(_vantaro_binary_folder_in_bundle target extension out_var)
     set(${out_var} "${_vantaro_product}.${extension}${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
+# A shipped binary: linked with its global offset table read-only once loaded (relro and bindnow, as Debian
+# links its own), and, when the install strips, without the compiler's notes either (as Debian's dh_strip does).
+function(_vantaro_install_binary target kind destination)
+    target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
+    install(TARGETS ${target} ${kind} DESTINATION "${destination}")
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>\"
+            COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endfunction()
+
 _vantaro_binary_folder_in_bundle(VST3 vst3 _vantaro_vst3_binary_folder)
 install(DIRECTORY "${VANTARO_VST3_BUNDLE}" DESTINATION lib/vst3 PATTERN "*.so" EXCLUDE)
-install(TARGETS Vantaro_VST3 LIBRARY DESTINATION "lib/vst3/${_vantaro_vst3_binary_folder}")
+_vantaro_install_binary(Vantaro_VST3 LIBRARY "lib/vst3/${_vantaro_vst3_binary_folder}")
 
 if(TARGET Vantaro_LV2)
     _vantaro_binary_folder_in_bundle(LV2 lv2 _vantaro_lv2_binary_folder)
     install(DIRECTORY "${VANTARO_LV2_BUNDLE}" DESTINATION lib/lv2 PATTERN "*.so" EXCLUDE)
-    install(TARGETS Vantaro_LV2 LIBRARY DESTINATION "lib/lv2/${_vantaro_lv2_binary_folder}")
+    _vantaro_install_binary(Vantaro_LV2 LIBRARY "lib/lv2/${_vantaro_lv2_binary_folder}")
 endif()
 
 if(TARGET Vantaro_Standalone)
-    install(TARGETS Vantaro_Standalone RUNTIME DESTINATION bin)
+    _vantaro_install_binary(Vantaro_Standalone RUNTIME bin)
     install(FILES "${CMAKE_SOURCE_DIR}/packaging/linux/${VANTARO_PACKAGE_NAME}.desktop" DESTINATION share/applications)
     install(FILES "${CMAKE_SOURCE_DIR}/packaging/linux/${VANTARO_PACKAGE_NAME}.svg"
             DESTINATION share/icons/hicolor/scalable/apps)

@@ -22,7 +22,7 @@ failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 
 # 1. lintian, informational findings included.
-raw=$(lintian --info --display-info --no-tag-display-limit "$deb" 2>&1 || true)
+raw=$(lintian --display-info --tag-display-limit 0 "$deb" 2>&1 || true)
 found=$(grep -E '^[EWIXP]: ' <<<"$raw" | sed -E "s/^([EWIXP]): $package( [a-z]+)?: /\\1: /" | LC_ALL=C sort -u || true)
 wanted=$(sed -e '/^#/d' -e '/^\s*$/d' "$here/lintian-findings.txt" | LC_ALL=C sort -u)
 echo "lintian $(lintian --version | awk '{print $2}') on $(basename "$deb"):"
