@@ -40,7 +40,8 @@ fi
 # What the package may touch, before: it must look the same after the removal.
 watched=(/usr/lib/vst3 /usr/lib/lv2 /usr/bin /usr/share/applications /usr/share/icons/hicolor /usr/share/man/man1
          /usr/share/doc)
-state() { find "${watched[@]}" -printf '%y %p\n' 2>/dev/null | LC_ALL=C sort; }
+# (Some of the folders may not exist yet: find then names the others and fails, which is no failure here.)
+state() { { find "${watched[@]}" -printf '%y %p\n' 2>/dev/null || true; } | LC_ALL=C sort; }
 before=$(state)
 
 remove() { DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=900 "$package" >/dev/null 2>&1 || true; }

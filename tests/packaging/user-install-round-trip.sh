@@ -45,7 +45,8 @@ for binary in .vst3/Vantaro.vst3/Contents/x86_64-linux/Vantaro.so .lv2/Vantaro.l
     if readelf -S "$HOME/$binary" | grep -q '\.symtab'; then fail "$binary is not stripped"; fi
 done
 
-scan=$("$scanner")
+# The plug-in writes its preset folder when it is loaded: the user's data, kept out of the home watched here.
+scan=$(VANTARO_PRESET_DIR="$work/presets" "$scanner")
 echo "VST3 scan of the default folders:"; echo "$scan"
 grep -qxF "Vantaro|Drusk|$version|Fx|$HOME/.vst3/Vantaro.vst3" <<<"$scan" \
     || fail "a VST3 scan of the default folders does not find Vantaro $version in ~/.vst3"
