@@ -6,6 +6,9 @@
 
 #include <VantaroResources.h>
 
+#include <map>
+#include <memory>
+
 namespace
 {
     // Holds the typeface from first use until the framework shuts down, so it is neither reloaded per editor
@@ -21,16 +24,49 @@ namespace
         JUCE_DECLARE_SINGLETON (EmbeddedTypeface, false)
 
     private:
-        // An installed face that has the character, found by the system, read through the framework.
-        static juce::Typeface::Ptr systemFaceFor (juce::juce_wchar character)
+        // Installed faces that have the characters the embedded face lacks, each read once. A face the system
+        // names by its file is read from there: the framework's own lookup by name skips font collections
+        // (.ttc), which is how most CJK faces are installed on Linux.
+        class SystemFaces
         {
-            const auto family = platform::findFontFamilyFor (character);
+        public:
+            juce::Typeface::Ptr operator() (juce::juce_wchar character)
+            {
+                const auto face = platform::findInstalledFaceFor (character);
+                const auto key = face.file != juce::File() ? face.file.getFullPathName() : face.family;
 
-            if (family.isEmpty())
+                if (key.isEmpty())
+                    return nullptr;
+
+                if (const auto known = faces.find (key); known != faces.end())
+                    return known->second;
+
+                return faces[key] = load (face);
+            }
+
+        private:
+            // Larger than any face we would draw with: a file past this is not read.
+            static constexpr juce::int64 maxFaceFileBytes = 64 * 1024 * 1024;
+
+            static juce::Typeface::Ptr load (const platform::InstalledFace& face)
+            {
+                if (face.file.existsAsFile() && face.file.getSize() <= maxFaceFileBytes)
+                {
+                    juce::MemoryBlock data;
+
+                    // The framework keeps its own copy of the data.
+                    if (face.file.loadFileAsData (data) && data.getSize() > 0)
+                        return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+                }
+
+                if (face.family.isNotEmpty())
+                    return juce::Font (face.family, 10.0f, juce::Font::plain).getTypefacePtr();
+
                 return nullptr;
+            }
 
-            return juce::Font (family, 10.0f, juce::Font::plain).getTypefacePtr();
-        }
+            std::map<juce::String, juce::Typeface::Ptr> faces;
+        };
 
         static juce::Typeface::Ptr loadTypeface()
         {
@@ -46,6 +82,9 @@ namespace
            #else
             const juce::String name ("Space Grotesk");
            #endif
+
+            auto systemFaces = std::make_shared<SystemFaces>();
+            const auto systemFaceFor = [systemFaces] (juce::juce_wchar c) { return (*systemFaces) (c); };
 
             if (auto outlines = createOutlineTypeface (data, size, name, systemFaceFor))
                 return outlines;

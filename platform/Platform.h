@@ -26,7 +26,13 @@ namespace platform
     // Fails, with the file where it was and a short reason a user can read, when it could not be moved.
     juce::Result moveToTrash (const juce::File& file);
 
-    // The family name of an installed face that can draw the character, or an empty string when none can (or
-    // the system cannot say).
-    juce::String findFontFamilyFor (juce::juce_wchar character);
+    // An installed face that can draw a character: its family name and, where the system says, the file that
+    // holds it. Both empty when none can (or the system cannot say).
+    struct InstalledFace
+    {
+        juce::String family;
+        juce::File file;
+    };
+
+    InstalledFace findInstalledFaceFor (juce::juce_wchar character);
 }

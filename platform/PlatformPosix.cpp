@@ -335,7 +335,7 @@ namespace platform
        #endif
     }
 
-    juce::String findFontFamilyFor (juce::juce_wchar character)
+    InstalledFace findInstalledFaceFor (juce::juce_wchar character)
     {
        #if JUCE_LINUX || JUCE_BSD
         if (FcInit() != FcTrue)
@@ -343,7 +343,7 @@ namespace platform
 
         auto* wanted = FcCharSetCreate();
         auto* pattern = FcPatternCreate();
-        juce::String family;
+        InstalledFace face;
 
         if (wanted != nullptr && pattern != nullptr)
         {
@@ -361,11 +361,17 @@ namespace platform
             {
                 FcCharSet* covered = nullptr;
                 FcChar8* name = nullptr;
+                FcChar8* path = nullptr;
 
                 if (FcPatternGetCharSet (match, FC_CHARSET, 0, &covered) == FcResultMatch
                     && FcCharSetHasChar (covered, (FcChar32) character) == FcTrue
-                    && FcPatternGetString (match, FC_FAMILY, 0, &name) == FcResultMatch)
-                    family = juce::String::fromUTF8 (reinterpret_cast<const char*> (name));
+                    && FcPatternGetString (match, FC_FAMILY, 0, &name) == FcResultMatch
+                    && FcPatternGetString (match, FC_FILE, 0, &path) == FcResultMatch
+                    && path[0] == '/')
+                {
+                    face.family = juce::String::fromUTF8 (reinterpret_cast<const char*> (name));
+                    face.file = juce::File (juce::String::fromUTF8 (reinterpret_cast<const char*> (path)));
+                }
 
                 FcPatternDestroy (match);
             }
@@ -377,7 +383,7 @@ namespace platform
         if (wanted != nullptr)
             FcCharSetDestroy (wanted);
 
-        return family;
+        return face;
        #else
         juce::ignoreUnused (character);
         return {};

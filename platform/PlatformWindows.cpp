@@ -70,7 +70,7 @@ namespace platform
         return juce::Result::ok();
     }
 
-    juce::String findFontFamilyFor (juce::juce_wchar character)
+    InstalledFace findInstalledFaceFor (juce::juce_wchar character)
     {
         // GDI answers for one UTF-16 unit only.
         if (character > 0xFFFF)
@@ -86,7 +86,7 @@ namespace platform
         if (dc == nullptr)
             return {};
 
-        juce::String found;
+        InstalledFace found;
 
         for (const auto* candidate : candidates)
         {
@@ -112,7 +112,7 @@ namespace platform
 
             if (isThatFace && hasGlyph)
             {
-                found = juce::String (candidate);
+                found.family = juce::String (candidate);
                 break;
             }
         }

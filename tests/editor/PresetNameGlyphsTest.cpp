@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
     const juce::String cjkName (juce::CharPointer_UTF8 ("\xe5\xa4\x9c\xe3\x81\xae\xe9\x9b\xa8"));              // night rain
@@ -21,6 +23,17 @@ namespace
     constexpr juce::juce_wchar missingCharacter = 0x10FFFD;
 
     // The name as it looks when none of its glyphs can be found: each character but the spaces an empty box.
+    // The name backwards: drawn with real glyphs it looks different, drawn as boxes it looks the same.
+    juce::String reversed (const juce::String& name)
+    {
+        juce::String backwards;
+
+        for (auto c : name)
+            backwards = juce::String::charToString (c) + backwards;
+
+        return backwards;
+    }
+
     juce::String asMissingGlyphs (const juce::String& name)
     {
         juce::String boxes;
@@ -101,17 +114,27 @@ TEST (PresetNameGlyphs, EveryCharacterOfACjkOrAccentedNameHasAGlyphOfItsOwn)
     ASSERT_TRUE (typeface->getOutlineForGlyph ((int) missingCharacter, box));
     ASSERT_FALSE (box.isEmpty()) << "the face draws a missing glyph as a box";
 
+    // Every face draws all the characters it lacks alike (an empty box, sometimes marked): different characters
+    // drawn alike are missing, whichever face they came from.
     for (const auto& name : { cjkName, accentedName })
-        for (auto c : name)
-        {
-            if (c == ' ')
-                continue;
+    {
+        std::map<juce::juce_wchar, juce::Path> glyphs;
 
-            juce::Path glyph;
-            typeface->getOutlineForGlyph ((int) c, glyph);
-            EXPECT_FALSE (glyph.isEmpty()) << "U+" << juce::String::toHexString ((int) c);
-            EXPECT_TRUE (glyph != box) << "U+" << juce::String::toHexString ((int) c) << " is drawn as the empty box";
+        for (auto c : name)
+            if (c != ' ')
+                typeface->getOutlineForGlyph ((int) c, glyphs[c]);
+
+        for (const auto& [c, glyph] : glyphs)
+        {
+            const auto code = "U+" + juce::String::toHexString ((int) c);
+            EXPECT_FALSE (glyph.isEmpty()) << code;
+            EXPECT_TRUE (glyph != box) << code << " is drawn as the embedded face's missing glyph";
+
+            for (const auto& [other, otherGlyph] : glyphs)
+                EXPECT_TRUE (other == c || glyph != otherGlyph) << code << " and U+" << juce::String::toHexString ((int) other)
+                                                                 << " are drawn alike";
         }
+    }
 }
 
 TEST (PresetNameGlyphs, ThePresetButtonDrawsTheNamesGlyphsAtBothScales)
@@ -121,12 +144,14 @@ TEST (PresetNameGlyphs, ThePresetButtonDrawsTheNamesGlyphsAtBothScales)
         {
             const auto drawn = renderPresetButton (name, scale);
             const auto boxes = renderPresetButton (asMissingGlyphs (name), scale);
+            const auto backwards = renderPresetButton (reversed (name), scale);
             const auto label = "button-" + juce::String (name.length()) + "-" + juce::String (juce::roundToInt (scale * 100));
             keepForReview (drawn, label);
             keepForReview (boxes, label + "-boxes");
 
             EXPECT_GT (inkedPixels (drawn), 20 * scale * scale) << name << " at " << scale;
             EXPECT_GT (pixelsThatDiffer (drawn, boxes), 20 * scale * scale) << name << " at " << scale << " looks like empty boxes";
+            EXPECT_GT (pixelsThatDiffer (drawn, backwards), 20 * scale * scale) << name << " at " << scale << " looks like boxes of another face";
         }
 }
 
@@ -134,7 +159,8 @@ TEST (PresetNameGlyphs, ThePresetsListDrawsTheNamesGlyphsAtBothScales)
 {
     ScopedPresetFolder presetFolder;
 
-    for (const auto& name : { cjkName, accentedName, asMissingGlyphs (cjkName), asMissingGlyphs (accentedName) })
+    for (const auto& name : { cjkName, accentedName, asMissingGlyphs (cjkName), asMissingGlyphs (accentedName),
+                              reversed (cjkName), reversed (accentedName) })
         ASSERT_TRUE (PresetManager::writePresetFile (PresetManager::getPresetFile (name), juce::ValueTree (StateIds::parameters), false));
 
     VantaroAudioProcessor processor;
@@ -147,11 +173,13 @@ TEST (PresetNameGlyphs, ThePresetsListDrawsTheNamesGlyphsAtBothScales)
             ASSERT_GE (library.indexOf (name), 0) << name;
             const auto drawn = renderListRow (page, library.indexOf (name), scale);
             const auto boxes = renderListRow (page, library.indexOf (asMissingGlyphs (name)), scale);
+            const auto backwards = renderListRow (page, library.indexOf (reversed (name)), scale);
             const auto label = "list-" + juce::String (name.length()) + "-" + juce::String (juce::roundToInt (scale * 100));
             keepForReview (drawn, label);
             keepForReview (boxes, label + "-boxes");
 
             EXPECT_GT (inkedPixels (drawn), 20 * scale * scale) << name << " at " << scale;
             EXPECT_GT (pixelsThatDiffer (drawn, boxes), 20 * scale * scale) << name << " at " << scale << " looks like empty boxes";
+            EXPECT_GT (pixelsThatDiffer (drawn, backwards), 20 * scale * scale) << name << " at " << scale << " looks like boxes of another face";
         }
 }
