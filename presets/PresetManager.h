@@ -60,7 +60,7 @@ public:
 
     // The current index when the state belongs to no listed preset.
     static constexpr int noPreset = -1;
-    bool hasCurrentPreset() const { return juce::isPositiveAndBelow (currentIndex, getNumPresets()); }
+    bool hasCurrentPreset() const { return juce::isPositiveAndBelow (currentIndex.load(), getNumPresets()); }
 
     // A cleaned name that can be a preset file on every system: not empty, not hidden or special (a name
     // beginning with a dot, "." and ".." included), and not a name Windows reserves for a device ("CON",
