@@ -27,6 +27,7 @@ namespace
     {
         s.doubleClick (slider);
         s.type (text);
+        s.picture ("typed " + juce::String (text));
         s.key ("Return");
     }
 
@@ -110,9 +111,9 @@ namespace
     {
         s.showPage (Page::modulation);
         s.doubleClick (modulation::slider (modulation::rate));
-        s.type ("3");
+        s.type ("12.345");
         s.click (modulation::background);
-        EXPECT_NEAR (s.parameter ("lfo1Rate"), 3.0, 1.0e-3);
+        EXPECT_NEAR (s.parameter ("lfo1Rate"), 12.345, 1.0e-3);
     }
 
     void typedWindowSizeIsAppliedByAClickOnThePageBackground (Session& s)
@@ -244,10 +245,10 @@ namespace
     void rightClickOnTheLfoResetKeepsTheLfo (Session& s)
     {
         s.showPage (Page::modulation);
-        typeInto (s, modulation::slider (modulation::rate), "3");
-        ASSERT_NEAR (s.parameter ("lfo1Rate"), 3.0, 1.0e-3);
+        typeInto (s, modulation::slider (modulation::rate), "12.345");
+        ASSERT_NEAR (s.parameter ("lfo1Rate"), 12.345, 1.0e-3);
         s.rightClick (modulation::reset);
-        EXPECT_NEAR (s.parameter ("lfo1Rate"), 3.0, 1.0e-3);
+        EXPECT_NEAR (s.parameter ("lfo1Rate"), 12.345, 1.0e-3);
     }
 
     //==================================================================================================================
@@ -600,4 +601,4 @@ TEST_P (RealInput, Scenario)
 }
 
 INSTANTIATE_TEST_SUITE_P (Editor, RealInput, ::testing::Combine (::testing::ValuesIn (scenarios), ::testing::Values (1.0f, 2.0f)),
-                          [] (const auto& info) { return nameOf (std::get<0> (info.param), std::get<1> (info.param)); });
+                          [] (const auto& p) { return nameOf (std::get<0> (p.param), std::get<1> (p.param)); });

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -129,6 +131,16 @@ namespace
             }
 
             return -1;
+        }
+
+        double settingsValue (const juce::String& key) const
+        {
+            if (const auto xml = juce::XmlDocument::parse (presets.getChildFile ("Vantaro.settings")))
+                for (const auto* value : xml->getChildIterator())
+                    if (value->getStringAttribute ("name") == key)
+                        return value->getDoubleAttribute ("val");
+
+            return std::nan ("");
         }
 
         // The plug-in's state the application keeps between runs.
@@ -285,7 +297,7 @@ TEST (StandaloneRealInput, AMusiciansWalkThroughTheFourPagesIsKeptWhenTheWindowC
     click (settings::save().getCentre());
     waitFor (300);
     picture ("settings saved");
-    EXPECT_TRUE (app.presets.getChildFile ("Vantaro.settings").loadFileAsString().contains ("\"150\"")) << "the settings file holds 150";
+    EXPECT_EQ (app.settingsValue ("windowSizeGlobal"), 150.0);
     editor = app.editorOnScreen();
     EXPECT_NEAR (editor.getWidth(), 540, 2) << "saving rescales the window";
 
