@@ -34,7 +34,8 @@ VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor&
       presetsPage (p.presetManager)
 {
     addAndMakeVisible (contentComponent);
-    contentComponent.addChildComponent (dismissArea);
+    contentComponent.addMouseListener (&focusAfterClick, true);
+    addChildComponent (dismissArea);
     dismissArea.onDismiss = [this] { closePopup(); };
 
     for (auto* page : { (juce::Component*) &fxPage, (juce::Component*) &modulationPage,
@@ -91,6 +92,7 @@ VantaroAudioProcessorEditor::~VantaroAudioProcessorEditor()
 {
     aliveToken.reset();
     closePopup();
+    contentComponent.removeMouseListener (&focusAfterClick);
     setConstrainer (nullptr);
 }
 
@@ -199,7 +201,9 @@ bool VantaroAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    return false;
+    // Keys the open popup's own field did not take stop here: the controls under the popup must not change
+    // while the user looks at it.
+    return popup != nullptr;
 }
 
 void VantaroAudioProcessorEditor::showPopup (std::unique_ptr<juce::Component> newPopup)
@@ -209,17 +213,23 @@ void VantaroAudioProcessorEditor::showPopup (std::unique_ptr<juce::Component> ne
 
     if (popup == nullptr)
     {
-        dismissArea.setVisible (false);
+        closePopup();
         return;
     }
 
-    dismissArea.setBounds (contentComponent.getLocalBounds());
+    dismissArea.setPopup (popup.get());
+    dismissArea.setBounds (getLocalBounds());
     dismissArea.setVisible (true);
-    dismissArea.toBehind (popup.get());
+    dismissArea.toFront (false);
+
+    // A page control that held the focus would still take the arrow keys under the popup.
+    if (isShowing())
+        grabKeyboardFocus();
 }
 
 void VantaroAudioProcessorEditor::closePopup()
 {
     dismissArea.setVisible (false);
+    dismissArea.setPopup (nullptr);
     popup.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/FXPage.h"
+#include "editor/FocusAfterClick.h"
 #include "editor/PresetsPage.h"
 #include "editor/SettingsPage.h"
 #include "editor/modulation/ModulationPage.h"
@@ -51,6 +52,7 @@ private:
     ModulationContext modulationContext;
     juce::ComponentBoundsConstrainer constrainer;
     juce::Component contentComponent;
+    FocusAfterClick focusAfterClick { *this };
     PopupDismissArea dismissArea;
     std::unique_ptr<juce::Component> popup;
 
