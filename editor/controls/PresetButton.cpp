@@ -5,6 +5,8 @@
 #include "editor/UiFont.h"
 #include "editor/VantaroLookAndFeel.h"
 
+#include <utility>
+
 PresetButton::PresetButton()
 {
     setTitle ("preset");
@@ -12,10 +14,14 @@ PresetButton::PresetButton()
     setMouseClickGrabsKeyboardFocus (false);
 }
 
-void PresetButton::mouseUp (const juce::MouseEvent& event)
+void PresetButton::mouseDown (const juce::MouseEvent& event)
 {
-    // A release carries the button that was let go.
-    if (event.mods.isLeftButtonDown())
+    pressIsLeft = event.mods.isLeftButtonDown();
+}
+
+void PresetButton::mouseUp (const juce::MouseEvent&)
+{
+    if (std::exchange (pressIsLeft, false))
         showMenu();
 }
 

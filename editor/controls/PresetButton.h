@@ -21,6 +21,7 @@ public:
     void paint (juce::Graphics&) override;
     void mouseEnter (const juce::MouseEvent&) override { repaint(); }
     void mouseExit (const juce::MouseEvent&) override { repaint(); }
+    void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
     // Opens the menu below the button; the choice arrives later, on the message thread.
@@ -36,6 +37,7 @@ private:
     juce::StringArray names { "init" };
     int currentIndex = 0;
     bool modified = false;
+    bool pressIsLeft = false;
 
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 

@@ -6,6 +6,8 @@
 #include "editor/modulation/ModPopupHost.h"
 #include "editor/modulation/ModulatedValue.h"
 
+#include <utility>
+
 ModAssignSquare::ModAssignSquare (const ModulationContext& c, const juce::String& id, const juce::String& rowLabel)
     : context (c), parameterId (id), label (rowLabel)
 {
@@ -28,10 +30,14 @@ void ModAssignSquare::paint (juce::Graphics& g)
     g.drawRect (square, 1.0f);
 }
 
-void ModAssignSquare::mouseUp (const juce::MouseEvent& event)
+void ModAssignSquare::mouseDown (const juce::MouseEvent& event)
 {
-    // A release carries the button that was let go.
-    if (event.mods.isLeftButtonDown())
+    pressIsLeft = event.mods.isLeftButtonDown();
+}
+
+void ModAssignSquare::mouseUp (const juce::MouseEvent&)
+{
+    if (std::exchange (pressIsLeft, false))
         openPopup();
 }
 

@@ -14,6 +14,7 @@ public:
     void paint (juce::Graphics&) override;
     void mouseEnter (const juce::MouseEvent&) override { repaint(); }
     void mouseExit (const juce::MouseEvent&) override { repaint(); }
+    void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
     // Opens the popup through the nearest popup host above this square; does nothing without one.
@@ -24,6 +25,7 @@ private:
 
     const ModulationContext& context;
     const juce::String parameterId, label;
+    bool pressIsLeft = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModAssignSquare)
 };

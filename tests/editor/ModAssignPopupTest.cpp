@@ -58,7 +58,7 @@ TEST_F (AssignPopup, OpensBelowASquareNearTheTopAndAboveOneNearTheBottom)
     auto& above = openPopupOf (ParamIds::level);
     EXPECT_FALSE (above.arrowOnTop);
     EXPECT_EQ (above.getBottom(), 430 - 8);
-    EXPECT_EQ (editor->getContentComponent().getNumChildComponents(), 6) << "one popup at a time: 4 pages, the dismiss area, it";
+    EXPECT_EQ (editor->getContentComponent().getNumChildComponents(), 5) << "one popup at a time: 4 pages and it";
 
     // Near the left edge the window stays 4 pixels in; its arrow can no longer point at the square's centre.
     const ModulationContext context { processor->apvts, nullptr, nullptr, {}, {} };
