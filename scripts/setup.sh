@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build make g++ pkg-config ccache juce-modules-source libgtest-dev libbenchmark-dev
           xvfb xauth sox
+          # XTEST, with which the editor tests press keys and buttons on the private X server
+          libxtst-dev
           # the sanitizer trees and the fuzzers (libFuzzer's runtime comes with clang's runtime package)
           clang libclang-rt-14-dev
           # outside LV2 hosts and checkers: lv2ls, lv2info, lv2_validate (which needs sordi)
