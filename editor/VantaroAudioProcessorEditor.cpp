@@ -36,6 +36,7 @@ VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor&
     addAndMakeVisible (contentComponent);
     contentComponent.addMouseListener (&focusAfterClick, true);
     addChildComponent (dismissArea);
+    dismissArea.setAlwaysOnTop (true);   // the framework's resize corner is always on top: the area must cover it too
     dismissArea.onDismiss = [this] { closePopup(); };
 
     for (auto* page : { (juce::Component*) &fxPage, (juce::Component*) &modulationPage,

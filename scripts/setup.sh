@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build make g++ pkg-config ccache juce-modules-source libgtest-dev libbenchmark-dev
           xvfb xauth sox
-          # real mouse and keyboard events for the editor's real-input tests (XTEST)
+          # real mouse and keyboard events (XTEST) for the editor's tests
           libxtst-dev
           # the sanitizer trees and the fuzzers (libFuzzer's runtime comes with clang's runtime package)
           clang libclang-rt-14-dev

@@ -34,8 +34,10 @@ namespace
         // A press where the user clicks, in the editor's content coordinates, delivered to whatever is there.
         void clickAt (juce::Point<int> contentPosition)
         {
+            // The editor's own children (the area that closes the popup) lie over the content.
             auto& content = editor->getContentComponent();
-            auto* target = content.getComponentAt (contentPosition);
+            editor->setVisible (true);
+            auto* target = editor->getComponentAt (editor->getLocalPoint (&content, contentPosition));
             ASSERT_NE (target, nullptr);
             const auto local = target->getLocalPoint (&content, contentPosition).toFloat();
             target->mouseDown (mouseEventOn (*target, local, juce::ModifierKeys::leftButtonModifier));
