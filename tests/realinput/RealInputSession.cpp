@@ -3,6 +3,8 @@
 #include "tests/realinput/ScreenGrab.h"
 #include "tests/support/TemporaryPresetFolder.h"
 
+#include <cmath>
+
 namespace
 {
     const juce::File bundle { VANTARO_VST3_BUNDLE };
@@ -122,7 +124,11 @@ bool RealInputSession::isShowing (Page page)
 
 juce::Point<float> RealInputSession::onTrack (juce::Rectangle<float> slider, double proportion)
 {
-    return { slider.getX() + (float) proportion * slider.getWidth(), slider.getCentreY() };
+    // The thumb travels along the framework's track, which stops short of the slider's ends by the thumb's radius
+    // (half the height, at most 12 logical pixels): a proportion of the whole slider would miss it on the taller
+    // popup tracks.
+    const auto track = slider.reduced (juce::jmin (12.0f, std::floor (slider.getHeight() * 0.5f)), 0.0f);
+    return { track.getX() + (float) proportion * track.getWidth(), slider.getCentreY() };
 }
 
 juce::var RealInputSession::stateProperty (const juce::Identifier& childType, const juce::Identifier& name)
