@@ -1,6 +1,6 @@
 #include "tests/editor/RealInput.h"
 
-#include <X11/extensions/XTest.h>
+#include <X11/Xlib.h>
 
 namespace juce
 {
@@ -8,28 +8,7 @@ namespace juce
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
-namespace
-{
-    // Long enough for the server to send and the framework to handle one action's events on a loaded machine.
-    constexpr int settleMilliseconds = 40;
-}
-
-RealInput::RealInput() : display (XOpenDisplay (nullptr))
-{
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-
-    if (display != nullptr && ! XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor))
-    {
-        XCloseDisplay (display);
-        display = nullptr;
-    }
-}
-
-RealInput::~RealInput()
-{
-    if (display != nullptr)
-        XCloseDisplay (display);
-}
+RealInput::RealInput() : hands ([] (int milliseconds) { handleEventsFor (milliseconds); }) {}
 
 void RealInput::handleEventsFor (int milliseconds)
 {
@@ -40,65 +19,12 @@ void RealInput::handleEventsFor (int milliseconds)
             juce::Thread::sleep (1);
 }
 
-void RealInput::send()
-{
-    XSync (display, False);
-    handleEventsFor (settleMilliseconds);
-}
-
-void RealInput::moveTo (juce::Point<int> p)
-{
-    XTestFakeMotionEvent (display, -1, p.x, p.y, CurrentTime);
-    send();
-}
-
-void RealInput::press (Button button)
-{
-    XTestFakeButtonEvent (display, (unsigned int) button, True, CurrentTime);
-    send();
-}
-
-void RealInput::release (Button button)
-{
-    XTestFakeButtonEvent (display, (unsigned int) button, False, CurrentTime);
-    send();
-}
-
-void RealInput::click (juce::Point<int> p, Button button)
-{
-    moveTo (p);
-    press (button);
-    release (button);
-}
-
-void RealInput::drag (juce::Point<int> from, juce::Point<int> to)
-{
-    moveTo (from);
-    press (left);
-
-    constexpr int steps = 6;
-
-    for (int i = 1; i <= steps; ++i)
-        moveTo (from + (to - from) * i / steps);
-
-    release (left);
-}
-
-void RealInput::key (unsigned long keySymbol, bool down)
-{
-    XTestFakeKeyEvent (display, XKeysymToKeycode (display, (KeySym) keySymbol), down ? True : False, CurrentTime);
-}
-
 void RealInput::tapKey (unsigned long keySymbol, std::initializer_list<unsigned long> modifiers)
 {
-    for (auto m : modifiers)
-        key (m, true);
-
-    key (keySymbol, true);
-    key (keySymbol, false);
+    std::string chord;
 
     for (auto m : modifiers)
-        key (m, false);
+        chord += std::string (XKeysymToString ((KeySym) m)) + "+";
 
-    send();
+    hands.key (chord + XKeysymToString ((KeySym) keySymbol));
 }

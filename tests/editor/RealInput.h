@@ -2,30 +2,29 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
+#include "tests/realinput/XTestInput.h"
 
 #include <initializer_list>
 
-// A person's mouse and keyboard on the test's X server. The XTEST extension makes the server itself produce the
-// events, so they come back to the framework through its X event loop like any user's, with its hit-testing,
-// its mouse-button and double-click bookkeeping and its keyboard focus rules. Positions are screen pixels.
+// A person's mouse and keyboard on the test's X server (XTEST, as the real-input tests drive the built module),
+// for editors opened in this process: every event is handled by this process's own message loop. Positions are
+// screen pixels.
 class RealInput
 {
 public:
     RealInput();
-    ~RealInput();
 
-    bool isAvailable() const noexcept { return display != nullptr; }
+    bool isAvailable() const noexcept { return hands.isAvailable(); }
 
-    enum Button { left = 1, middle = 2, right = 3 };
+    enum Button { left = XTestInput::left, middle = XTestInput::middle, right = XTestInput::right };
 
-    void moveTo (juce::Point<int> screenPosition);
-    void press (Button button);
-    void release (Button button);
-    void click (juce::Point<int> screenPosition, Button button = left);
+    void moveTo (juce::Point<int> p) { hands.moveTo (p.x, p.y); }
+    void press (Button button) { hands.press ((XTestInput::Button) button); }
+    void release (Button button) { hands.release ((XTestInput::Button) button); }
+    void click (juce::Point<int> p, Button button = left) { hands.click (p.x, p.y, (XTestInput::Button) button); }
 
-    // Presses at from, moves to to in a few steps as a hand does, and releases there.
-    void drag (juce::Point<int> from, juce::Point<int> to);
+    // Presses at from, moves to to in small steps as a hand does, and releases there.
+    void drag (juce::Point<int> from, juce::Point<int> to) { hands.drag (from.x, from.y, to.x, to.y); }
 
     // Taps a key (an X key symbol, XK_Return...) with the modifier keys (XK_Control_L...) held down.
     void tapKey (unsigned long keySymbol, std::initializer_list<unsigned long> modifiers = {});
@@ -33,14 +32,8 @@ public:
     // Lets the framework take and handle what the server sent it.
     static void handleEventsFor (int milliseconds);
 
-    RealInput (const RealInput&) = delete;
-    RealInput& operator= (const RealInput&) = delete;
-
 private:
-    void send();
-    void key (unsigned long keySymbol, bool down);
-
-    Display* display = nullptr;
+    XTestInput hands;
 };
 
 // The point of a component's local area as a pixel on the screen, through every scale in between.
