@@ -5,14 +5,13 @@
 #include "tests/support/JuceTestPrinters.h"
 #include "tests/support/StateContent.h"
 #include "tools/hostkit/HostedPlugin.h"
+#include "tools/hostkit/Vst3HostState.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
     const juce::File bundle { VANTARO_VST3_BUNDLE };
-    constexpr const char* hostStateTag = "VST3PluginState"; // the framework's hosting wraps the VST3 streams in this
-    constexpr const char* componentStateTag = "IComponent";
 
     std::unique_ptr<juce::AudioPluginInstance> loadInstance()
     {
@@ -30,38 +29,6 @@ namespace
         buffer.clear();
         juce::MidiBuffer midi;
         instance.processBlock (buffer, midi);
-    }
-
-    // The plug-in's own chunk: the component stream inside the host's saved state.
-    juce::ValueTree pluginStateOf (juce::AudioPluginInstance& instance)
-    {
-        juce::MemoryBlock hostState;
-        instance.getStateInformation (hostState);
-
-        const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        const auto* component = wrapper != nullptr ? wrapper->getChildByName (componentStateTag) : nullptr;
-
-        if (component == nullptr)
-            return {};
-
-        juce::MemoryBlock chunk;
-        chunk.fromBase64Encoding (component->getAllSubText());
-
-        if (const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()))
-            return juce::ValueTree::fromXml (*xml);
-
-        return {};
-    }
-
-    // A host state carrying the given plug-in chunk as its component stream.
-    juce::MemoryBlock hostStateCarrying (const juce::MemoryBlock& pluginChunk)
-    {
-        juce::XmlElement wrapper (hostStateTag);
-        wrapper.createNewChildElement (componentStateTag)->addTextElement (pluginChunk.toBase64Encoding());
-
-        juce::MemoryBlock hostState;
-        juce::AudioProcessor::copyXmlToBinary (wrapper, hostState);
-        return hostState;
     }
 }
 

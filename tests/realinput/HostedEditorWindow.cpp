@@ -1,6 +1,7 @@
 #include "tests/realinput/HostedEditorWindow.h"
 
 #include "tools/hostkit/HostedPlugin.h"
+#include "tools/hostkit/Vst3HostState.h"
 
 #include <cmath>
 
@@ -90,26 +91,7 @@ void HostedEditorWindow::resize (int width, int height)
 
 juce::ValueTree HostedEditorWindow::readState() const
 {
-    if (instance == nullptr)
-        return {};
-
-    juce::MemoryBlock hostState;
-    instance->getStateInformation (hostState);
-
-    // The framework's hosting wraps the VST3 streams; the plug-in's chunk is the component stream.
-    const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    const auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
-
-    if (component == nullptr)
-        return {};
-
-    juce::MemoryBlock chunk;
-    chunk.fromBase64Encoding (component->getAllSubText());
-
-    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()))
-        return juce::ValueTree::fromXml (*xml);
-
-    return {};
+    return instance != nullptr ? pluginStateOf (*instance) : juce::ValueTree {};
 }
 
 double HostedEditorWindow::readParameter (const juce::String& id) const

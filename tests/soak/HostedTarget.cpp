@@ -4,6 +4,7 @@
 #include "presets/PresetManager.h"
 #include "tests/soak/ChunkVariants.h"
 #include "tools/hostkit/HostedPlugin.h"
+#include "tools/hostkit/Vst3HostState.h"
 
 // The built module as a DAW holds it. Everything here is what a host can do: restore chunks (a project
 // reopened, an undo in the host's history), and files appearing in and leaving the preset folder (another
@@ -11,9 +12,6 @@
 
 namespace
 {
-    // The framework's hosting wraps the plug-in's component stream in this.
-    constexpr const char* hostStateTag = "VST3PluginState";
-    constexpr const char* componentStateTag = "IComponent";
     constexpr int presetFileNames = 6;
 
     class HostedTarget final : public SoakTarget
@@ -30,26 +28,8 @@ namespace
 
         juce::AudioProcessor& processor() override { return *instance; }
 
-        juce::MemoryBlock pluginChunkIn (const juce::MemoryBlock& state) override
-        {
-            juce::MemoryBlock chunk;
-            const auto wrapper = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-
-            if (const auto* component = wrapper != nullptr ? wrapper->getChildByName (componentStateTag) : nullptr)
-                chunk.fromBase64Encoding (component->getAllSubText());
-
-            return chunk;
-        }
-
-        juce::MemoryBlock stateCarrying (const juce::MemoryBlock& pluginChunk) override
-        {
-            juce::XmlElement wrapper (hostStateTag);
-            wrapper.createNewChildElement (componentStateTag)->addTextElement (pluginChunk.toBase64Encoding());
-
-            juce::MemoryBlock state;
-            juce::AudioProcessor::copyXmlToBinary (wrapper, state);
-            return state;
-        }
+        juce::MemoryBlock pluginChunkIn (const juce::MemoryBlock& state) override { return ::pluginChunkIn (state); }
+        juce::MemoryBlock stateCarrying (const juce::MemoryBlock& pluginChunk) override { return hostStateCarrying (pluginChunk); }
 
         const char* changeModulation (juce::Random& random) override
         {
