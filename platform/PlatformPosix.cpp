@@ -26,7 +26,7 @@ namespace
 
     juce::File absoluteFolderFromVariable (const char* name)
     {
-        // The base-directory specification ignores a relative path in these variables.
+        // Desktops ignore a relative path in these variables, and so do we.
         const auto value = platform::getEnvironmentVariable (name);
         return value.startsWithChar ('/') ? juce::File (value) : juce::File();
     }
@@ -44,7 +44,7 @@ namespace
         return {};
     }
 
-    // Folders the trash needs are the user's alone, as the specification asks of every folder it makes.
+    // Folders the trash needs are the user's alone: nobody else may read what was deleted.
     bool makePrivateFolder (const juce::File& folder)
     {
         if (folder.isDirectory())
@@ -290,7 +290,7 @@ namespace platform
         if (! makePrivateFolder (files) || ! makePrivateFolder (infos))
             return juce::Result::fail ("no trash folder could be made");
 
-        // A move between devices would be a copy that the trash could not undo in place; the specification's
+        // A move between devices would be a copy that the trash could not undo in place; desktops'
         // per-device trash folders are not used, so a file elsewhere stays where it is.
         if (! onSameDevice (file.getParentDirectory(), files))
             return juce::Result::fail ("the trash is on another drive");

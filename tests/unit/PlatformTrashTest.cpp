@@ -1,5 +1,5 @@
-// Deleting moves a file into the desktop's trash the way the freedesktop.org trash specification describes, so
-// that the desktop's trash can show it and put it back where it was.
+// Deleting moves a file into the desktop's trash the way freedesktop.org desktops keep it (a files folder and an
+// info entry), so that the desktop's trash can show it and put it back where it was.
 
 #include "platform/Platform.h"
 #include "tests/support/JuceTestPrinters.h"
