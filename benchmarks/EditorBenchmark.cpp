@@ -4,7 +4,7 @@
 
 #include "editor/VantaroAudioProcessorEditor.h"
 #include "modulation/RandomSteps.h"
-#include "processor/LfoParameterIds.h"
+#include "params/LfoParameterIds.h"
 #include "processor/VantaroAudioProcessor.h"
 #include "tools/hostkit/HeadlessDisplay.h"
 

@@ -2,7 +2,7 @@
 #include "modulation/LfoShape.h"
 #include "modulation/ModMatrix.h"
 #include "modulation/ModSlotIds.h"
-#include "processor/LfoParameterIds.h"
+#include "params/LfoParameterIds.h"
 #include "processor/VantaroAudioProcessor.h"
 #include "tests/support/ProcessorTestAccess.h"
 

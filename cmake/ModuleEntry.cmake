@@ -1,7 +1,7 @@
 # The module's exported factory is ours: it wraps the framework's factory and adds the compatibility class,
 # which the framework version we build on does not register. The framework's entry point is renamed inside
 # its own translation unit (no framework file is changed) and only our GetPluginFactory is exported.
-target_sources(Vantaro_VST3 PRIVATE "${CMAKE_SOURCE_DIR}/processor/module/VantaroPluginFactory.cpp")
+target_sources(Vantaro_VST3 PRIVATE "${CMAKE_SOURCE_DIR}/formats/vst3/VantaroPluginFactory.cpp")
 
 set_source_files_properties(
     "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp"

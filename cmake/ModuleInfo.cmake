@@ -32,10 +32,10 @@ _vantaro_read_constant("${JUCE_MODULES_DIR}/juce_audio_plugin_client/VST3/juce_V
     "DECLARE_CLASS_IID \\(JuceVST3Component, 0x([0-9A-Fa-f]+), 0x([0-9A-Fa-f]+)," _vantaro_component_words)
 _vantaro_read_constant("${JUCE_MODULES_DIR}/juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
     "DECLARE_CLASS_IID \\(JuceVST3EditController, 0x([0-9A-Fa-f]+), 0x([0-9A-Fa-f]+)," _vantaro_controller_words)
-_vantaro_read_constant("${CMAKE_SOURCE_DIR}/processor/module/VantaroPluginFactory.cpp"
+_vantaro_read_constant("${CMAKE_SOURCE_DIR}/formats/vst3/VantaroPluginFactory.cpp"
     "compatibilityClassId = INLINE_UID \\(0x([0-9A-Fa-f]+), 0x([0-9A-Fa-f]+)," _vantaro_compatibility_words)
 
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/processor/module/VantaroPluginFactory.cpp")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/formats/vst3/VantaroPluginFactory.cpp")
 
 # The first two words of each class ID are read above; the last two are the four-character codes, first character
 # in the most significant byte. The SDK writes a class ID as its 32 hex digits.

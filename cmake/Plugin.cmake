@@ -28,16 +28,16 @@ juce_add_plugin(Vantaro
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
+# Everything but formats/, whose entry points (the VST3 factory, the standalone application) belong to their own
+# format's target only.
 file(GLOB_RECURSE VANTARO_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/params/*.cpp"
     "${CMAKE_SOURCE_DIR}/processor/*.cpp"
     "${CMAKE_SOURCE_DIR}/engine/*.cpp"
     "${CMAKE_SOURCE_DIR}/modulation/*.cpp"
     "${CMAKE_SOURCE_DIR}/presets/*.cpp"
     "${CMAKE_SOURCE_DIR}/editor/*.cpp"
     "${CMAKE_SOURCE_DIR}/platform/*.cpp")
-# processor/module/ holds the VST3 module's own entry point and processor/standalone/ the application's: each
-# belongs to its own format's target only.
-list(FILTER VANTARO_SOURCES EXCLUDE REGEX "/processor/(module|standalone)/")
 
 target_sources(Vantaro PRIVATE ${VANTARO_SOURCES})
 target_include_directories(Vantaro PUBLIC "${CMAKE_SOURCE_DIR}")

@@ -11,5 +11,5 @@ target_compile_definitions(Vantaro PUBLIC JUCE_JACK=1)
 set(VANTARO_STANDALONE_APP "$<TARGET_FILE:Vantaro_Standalone>")
 
 # Our application class replaces the framework's: the window says when no audio device could be opened.
-target_sources(Vantaro_Standalone PRIVATE "${CMAKE_SOURCE_DIR}/processor/standalone/StandaloneApplication.cpp")
+target_sources(Vantaro_Standalone PRIVATE "${CMAKE_SOURCE_DIR}/formats/standalone/StandaloneApplication.cpp")
 target_compile_definitions(Vantaro_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)

@@ -6,7 +6,7 @@
 #include "editor/modulation/LfoLiveState.h"
 #include "editor/modulation/ModAssignSquare.h"
 #include "presets/GlobalSettings.h"
-#include "processor/StateIds.h"
+#include "params/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
 
 namespace

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "editor/FXPage.h"
+#include "editor/pages/FXPage.h"
 #include "editor/FocusAfterClick.h"
-#include "editor/PresetsPage.h"
-#include "editor/SettingsPage.h"
-#include "editor/modulation/ModulationPage.h"
+#include "editor/pages/PresetsPage.h"
+#include "editor/pages/SettingsPage.h"
+#include "editor/pages/ModulationPage.h"
 #include "editor/modulation/PopupDismissArea.h"
 #include "editor/modulation/ModPopupHost.h"
 #include "editor/modulation/ModulationContext.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterDefaults.h"
+#include "params/ParameterDefaults.h"
 
 // The twelve engine inputs of one block, in real units, as processBlock builds them after modulation.
 // The initial values are the parameters' defaults, so a default snapshot renders the product's first sound.

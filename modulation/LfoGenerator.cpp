@@ -1,6 +1,6 @@
 #include "modulation/ChaosNoise.h"
 #include "modulation/LfoShape.h"
-#include "processor/LfoDivisions.h"
+#include "params/LfoDivisions.h"
 #include "processor/VantaroAudioProcessor.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "modulation/ModMatrix.h"
 
 #include "modulation/ModSlotIds.h"
-#include "processor/LfoParameterIds.h"
-#include "processor/StateIds.h"
+#include "params/LfoParameterIds.h"
+#include "params/StateIds.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "modulation/ModTargets.h"
-#include "processor/LfoParameterIds.h"
+#include "params/LfoParameterIds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

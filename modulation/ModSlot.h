@@ -1,7 +1,7 @@
 #pragma once
 
 #include "modulation/ModDirection.h"
-#include "processor/LfoParameterIds.h"
+#include "params/LfoParameterIds.h"
 
 #include <array>
 #include <atomic>

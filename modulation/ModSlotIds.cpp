@@ -1,6 +1,6 @@
 #include "modulation/ModSlotIds.h"
 
-#include "processor/LfoParameterIds.h"
+#include "params/LfoParameterIds.h"
 
 #include <map>
 #include <mutex>

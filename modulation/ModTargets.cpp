@@ -1,6 +1,6 @@
 #include "modulation/ModTargets.h"
 
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 
 const std::array<ModTarget, numModTargets>& modTargets()
 {

@@ -1,6 +1,6 @@
 #include "modulation/RandomSteps.h"
 
-#include "processor/StateIds.h"
+#include "params/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
 
 #include <cmath>

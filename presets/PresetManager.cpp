@@ -7,8 +7,8 @@
 #include "presets/StateFromXml.h"
 #include "presets/StorageLocations.h"
 #include "presets/XmlInputLimits.h"
-#include "processor/BookkeepingProperties.h"
-#include "processor/StateIds.h"
+#include "params/BookkeepingProperties.h"
+#include "params/StateIds.h"
 
 #include <algorithm>
 

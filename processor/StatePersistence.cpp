@@ -1,7 +1,7 @@
 #include "presets/GlobalSettings.h"
 #include "presets/StateFromXml.h"
 #include "presets/XmlInputLimits.h"
-#include "processor/StateIds.h"
+#include "params/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
 
 #include <cmath>

@@ -2,11 +2,11 @@
 
 #include "editor/VantaroAudioProcessorEditor.h"
 #include "modulation/ModTargets.h"
-#include "processor/BookkeepingProperties.h"
-#include "processor/LfoParameterIds.h"
-#include "processor/ParamIds.h"
-#include "processor/ParameterLayout.h"
-#include "processor/StateIds.h"
+#include "params/BookkeepingProperties.h"
+#include "params/LfoParameterIds.h"
+#include "params/ParamIds.h"
+#include "params/ParameterLayout.h"
+#include "params/StateIds.h"
 
 namespace
 {

@@ -2,14 +2,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "engine/EngineInputHandle.h"
+#include "processor/EngineInputHandle.h"
 #include "engine/GrainEngine.h"
 #include "modulation/LfoTransportPosition.h"
 #include "modulation/ModSlot.h"
 #include "modulation/RandomSteps.h"
 #include "presets/PresetManager.h"
-#include "processor/LfoParameterIds.h"
-#include "processor/LfoPhaseSource.h"
+#include "params/LfoParameterIds.h"
+#include "modulation/LfoPhaseSource.h"
 #include "processor/UserEditRecorder.h"
 
 #include <array>

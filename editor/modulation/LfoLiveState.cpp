@@ -1,11 +1,11 @@
 #include "editor/modulation/LfoLiveState.h"
 
-#include "engine/HostTempo.h"
+#include "processor/HostTempo.h"
 #include "modulation/ChaosNoise.h"
 #include "modulation/LfoShape.h"
-#include "processor/LfoDivisions.h"
-#include "processor/LfoParameterIds.h"
-#include "processor/LfoPhaseSource.h"
+#include "params/LfoDivisions.h"
+#include "params/LfoParameterIds.h"
+#include "modulation/LfoPhaseSource.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "editor/modulation/LfoLiveState.h"
 #include "modulation/ModMatrix.h"
 #include "modulation/ModSlotIds.h"
-#include "processor/LfoParameterIds.h"
+#include "params/LfoParameterIds.h"
 
 namespace
 {

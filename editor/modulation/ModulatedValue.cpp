@@ -2,7 +2,7 @@
 
 #include "modulation/ModDirection.h"
 #include "modulation/ModMatrix.h"
-#include "processor/LfoParameterIds.h"
+#include "params/LfoParameterIds.h"
 
 namespace
 {

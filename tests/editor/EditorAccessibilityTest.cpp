@@ -1,6 +1,6 @@
 // What a screen reader meets on the FX page: each control named as it is labelled, its value read as shown.
 
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/JuceTestPrinters.h"
 

@@ -1,7 +1,7 @@
 // The value rows, switches and the typed-value field, driven as a user drives them.
 
 #include "editor/controls/ChoiceButton.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/JuceTestPrinters.h"
 

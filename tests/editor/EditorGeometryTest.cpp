@@ -2,7 +2,7 @@
 
 #include "editor/controls/ButtonRow.h"
 #include "editor/controls/SegmentButton.h"
-#include "processor/StateIds.h"
+#include "params/StateIds.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/JuceTestPrinters.h"
 

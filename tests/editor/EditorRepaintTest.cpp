@@ -3,7 +3,7 @@
 
 #include "modulation/ModMatrix.h"
 #include "modulation/ModSlotIds.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/editor/RepaintCounter.h"
 

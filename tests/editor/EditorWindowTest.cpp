@@ -2,8 +2,8 @@
 // resize stores, and the undo keys.
 
 #include "presets/GlobalSettings.h"
-#include "processor/ParamIds.h"
-#include "processor/StateIds.h"
+#include "params/ParamIds.h"
+#include "params/StateIds.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/JuceTestPrinters.h"
 

@@ -4,7 +4,7 @@
 #include "editor/modulation/ModAssignPopupWindow.h"
 #include "editor/modulation/ModAssignSquare.h"
 #include "modulation/ModMatrix.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/JuceTestPrinters.h"
 

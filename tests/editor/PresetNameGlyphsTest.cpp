@@ -2,11 +2,11 @@
 // face, in the preset button and in the presets list, at every scale, never as the face's empty box.
 
 #include "editor/Palette.h"
-#include "editor/PresetsPage.h"
+#include "editor/pages/PresetsPage.h"
 #include "editor/UiFont.h"
 #include "editor/controls/PresetButton.h"
 #include "presets/PresetManager.h"
-#include "processor/StateIds.h"
+#include "params/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
 #include "tests/support/TemporaryPresetFolder.h"
 

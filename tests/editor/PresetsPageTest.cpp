@@ -3,7 +3,7 @@
 
 #include "editor/VantaroAudioProcessorEditor.h"
 #include "presets/PresetManager.h"
-#include "processor/StateIds.h"
+#include "params/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/JuceTestPrinters.h"

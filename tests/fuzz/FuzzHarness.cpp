@@ -2,7 +2,7 @@
 
 #include "presets/GlobalSettings.h"
 #include "presets/StorageLocations.h"
-#include "processor/StateIds.h"
+#include "params/StateIds.h"
 #include "tests/support/ProcessorTestAccess.h"
 #include "tests/support/StateContent.h"
 #include "tests/support/TemporaryPresetFolder.h"

@@ -2,7 +2,7 @@
 
 #include "presets/PresetFileFormat.h"
 #include "presets/PresetManager.h"
-#include "processor/StateIds.h"
+#include "params/StateIds.h"
 #include "tests/fuzz/FuzzHarness.h"
 #include "tests/fuzz/FuzzOracle.h"
 

@@ -8,7 +8,7 @@
 #include "presets/GlobalSettings.h"
 #include "presets/PresetFileFormat.h"
 #include "presets/PresetManager.h"
-#include "processor/StateIds.h"
+#include "params/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
 #include "tests/support/StateContent.h"
 #include "tests/support/TemporaryPresetFolder.h"

@@ -1,7 +1,7 @@
 // The host's state chunk: whatever a project hands setStateInformation.
 
 #include "presets/XmlInputLimits.h"
-#include "processor/StateIds.h"
+#include "params/StateIds.h"
 #include "tests/fuzz/FuzzHarness.h"
 #include "tests/fuzz/FuzzOracle.h"
 

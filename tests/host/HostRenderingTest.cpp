@@ -2,7 +2,7 @@
 // users' files.
 
 #include "presets/PresetFileFormat.h"
-#include "processor/StateIds.h"
+#include "params/StateIds.h"
 #include "tests/support/TemporaryPresetFolder.h"
 #include "tests/support/TestSignals.h"
 #include "tools/hostkit/HostedPlugin.h"

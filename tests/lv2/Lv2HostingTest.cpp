@@ -2,7 +2,7 @@
 // the same sound as the VST3 module, the same state through LV2's state interface, and the same safe answer
 // to a host that breaks its promises.
 
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 #include "processor/VantaroAudioProcessor.h"
 #include "tests/support/JuceTestPrinters.h"
 #include "tests/support/StateContent.h"

@@ -3,8 +3,8 @@
 #include "modulation/ModSlotIds.h"
 #include "modulation/ModTargets.h"
 #include "modulation/RandomSteps.h"
-#include "processor/LfoParameterIds.h"
-#include "processor/StateIds.h"
+#include "params/LfoParameterIds.h"
+#include "params/StateIds.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 #include "modulation/ModSlotIds.h"
 #include "modulation/ModTargets.h"
 #include "modulation/RandomSteps.h"
-#include "processor/StateIds.h"
+#include "params/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
 #include "tests/support/ProcessorTestAccess.h"
 #include "tests/support/StateContent.h"

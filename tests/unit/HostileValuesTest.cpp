@@ -1,7 +1,7 @@
 #include "engine/GrainEngine.h"
 #include "presets/PresetManager.h"
-#include "processor/ParamIds.h"
-#include "processor/StateIds.h"
+#include "params/ParamIds.h"
+#include "params/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
 #include "tests/support/TemporaryPresetFolder.h"
 

@@ -2,7 +2,7 @@
 #include "presets/PresetFileFormat.h"
 #include "presets/PresetManager.h"
 #include "presets/XmlInputLimits.h"
-#include "processor/StateIds.h"
+#include "params/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
 #include "tests/support/JuceTestPrinters.h"
 #include "tests/support/TemporaryPresetFolder.h"

@@ -1,8 +1,8 @@
 #include "modulation/ChaosNoise.h"
 #include "modulation/LfoShape.h"
-#include "processor/LfoDivisions.h"
-#include "processor/LfoParameterIds.h"
-#include "processor/StateIds.h"
+#include "params/LfoDivisions.h"
+#include "params/LfoParameterIds.h"
+#include "params/StateIds.h"
 #include "tests/support/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "modulation/ModMatrix.h"
 #include "modulation/ModSlotIds.h"
-#include "processor/ParamIds.h"
-#include "processor/StateIds.h"
+#include "params/ParamIds.h"
+#include "params/StateIds.h"
 #include "tests/support/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>

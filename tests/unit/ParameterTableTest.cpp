@@ -1,6 +1,6 @@
-#include "processor/LfoDivisions.h"
-#include "processor/LfoParameterIds.h"
-#include "processor/ParameterLayout.h"
+#include "params/LfoDivisions.h"
+#include "params/LfoParameterIds.h"
+#include "params/ParameterLayout.h"
 #include "processor/VantaroAudioProcessor.h"
 #include "tools/hostkit/BusLayoutCases.h"
 

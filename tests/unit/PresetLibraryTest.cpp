@@ -1,6 +1,6 @@
 #include "presets/AtomicFileWrite.h"
 #include "presets/PresetManager.h"
-#include "processor/StateIds.h"
+#include "params/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
 #include "tests/support/JuceTestPrinters.h"
 #include "tests/support/TemporaryPresetFolder.h"

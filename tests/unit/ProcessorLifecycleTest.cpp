@@ -1,5 +1,5 @@
-#include "processor/ParamIds.h"
-#include "processor/StateIds.h"
+#include "params/ParamIds.h"
+#include "params/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
 
 #include <gtest/gtest.h>

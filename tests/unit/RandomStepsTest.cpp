@@ -1,5 +1,5 @@
 #include "modulation/RandomSteps.h"
-#include "processor/StateIds.h"
+#include "params/StateIds.h"
 #include "tests/support/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "engine/HostTempo.h"
+#include "processor/HostTempo.h"
 #include "modulation/LfoShape.h"
 #include "modulation/ModMatrix.h"
 #include "modulation/ModSlotIds.h"
 #include "modulation/RandomSteps.h"
-#include "processor/LfoDivisions.h"
-#include "processor/LfoParameterIds.h"
+#include "params/LfoDivisions.h"
+#include "params/LfoParameterIds.h"
 #include "processor/VantaroAudioProcessor.h"
 #include "tests/support/RealtimeGuard.h"
 

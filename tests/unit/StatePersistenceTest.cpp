@@ -1,5 +1,5 @@
 #include "presets/GlobalSettings.h"
-#include "processor/StateIds.h"
+#include "params/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
 #include "tests/support/StateContent.h"
 #include "tests/support/TemporaryPresetFolder.h"

@@ -6,7 +6,7 @@
 // Under wine a Unix path is accepted too (it is read through wine's Z: drive). Prints every failed check and
 // exits with 1 when there was one.
 
-#include "processor/module/PluginCompatibility.h"
+#include "formats/vst3/PluginCompatibility.h"
 #include "tests/windows/TestHost.h"
 
 #include <knownfolders.h>

@@ -1,6 +1,6 @@
 #include "tools/hostkit/FactoryReader.h"
 
-#include "processor/module/PluginCompatibility.h"
+#include "formats/vst3/PluginCompatibility.h"
 
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/base/ipluginbase.h>

@@ -6,7 +6,7 @@
 
 #include "presets/PresetFileFormat.h"
 #include "presets/XmlInputLimits.h"
-#include "processor/StateIds.h"
+#include "params/StateIds.h"
 #include "tools/hostkit/HostedPlugin.h"
 #include "tools/vantaro-render/ParameterCatalogue.h"
 #include "tools/vantaro-render/ProgressBar.h"

@@ -1,7 +1,7 @@
 #include "tools/vantaro-render/ParameterCatalogue.h"
 
-#include "processor/ParameterLayout.h"
-#include "processor/StateIds.h"
+#include "params/ParameterLayout.h"
+#include "params/StateIds.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/StateIds.h"
+#include "params/StateIds.h"
 
 // Root properties that describe the view or the bookkeeping rather than the sound: changing them is neither
 // an undoable edit nor a modification of the current preset.

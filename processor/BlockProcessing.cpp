@@ -1,4 +1,4 @@
-#include "engine/HostTempo.h"
+#include "processor/HostTempo.h"
 #include "processor/VantaroAudioProcessor.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 // for the largest block the host announced in setupProcessing and writes past them when a host then sends a
 // larger one. The guard hands such a block over in slices of at most the announced size.
 
-#include "processor/module/PluginCompatibility.h"
+#include "formats/vst3/PluginCompatibility.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/base/funknown.h>

@@ -1,10 +1,10 @@
-#include "editor/FXPage.h"
+#include "editor/pages/FXPage.h"
 
 #include "editor/PageGeometry.h"
 #include "editor/Palette.h"
 #include "editor/UiFont.h"
 #include "modulation/ModMatrix.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 
 FXPage::FXPage (juce::AudioProcessorValueTreeState& tree, const ModulationContext* context)
     : modulationContext (context),

@@ -1,4 +1,4 @@
-#include "editor/PresetsPage.h"
+#include "editor/pages/PresetsPage.h"
 
 #include "editor/MouseCursors.h"
 #include "editor/PageGeometry.h"

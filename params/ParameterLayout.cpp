@@ -1,11 +1,11 @@
-#include "processor/ParameterLayout.h"
+#include "params/ParameterLayout.h"
 
-#include "processor/FiniteParameter.h"
-#include "processor/LfoDivisions.h"
-#include "processor/LfoParameterIds.h"
-#include "processor/ParameterDefaults.h"
-#include "processor/ParamIds.h"
-#include "processor/PercentText.h"
+#include "params/FiniteParameter.h"
+#include "params/LfoDivisions.h"
+#include "params/LfoParameterIds.h"
+#include "params/ParameterDefaults.h"
+#include "params/ParamIds.h"
+#include "params/PercentText.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include "editor/controls/FlatButton.h"
 #include "editor/controls/Header.h"
 #include "editor/controls/SegmentButton.h"
-#include "editor/modulation/LfoBlock.h"
-#include "editor/modulation/LfoWaveformDisplay.h"
+#include "editor/pages/LfoBlock.h"
+#include "editor/pages/LfoWaveformDisplay.h"
 #include "editor/modulation/ModulationContext.h"
 
 #include <array>

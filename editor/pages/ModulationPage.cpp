@@ -1,4 +1,4 @@
-#include "editor/modulation/ModulationPage.h"
+#include "editor/pages/ModulationPage.h"
 
 #include "editor/PageGeometry.h"
 #include "editor/Palette.h"
@@ -7,7 +7,7 @@
 #include "editor/controls/RowGeometry.h"
 #include "modulation/ModMatrix.h"
 #include "modulation/RandomSteps.h"
-#include "processor/LfoParameterIds.h"
+#include "params/LfoParameterIds.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "processor/LfoParameterIds.h"
+#include "params/LfoParameterIds.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
-#include "editor/modulation/LfoRateRow.h"
+#include "editor/pages/LfoRateRow.h"
 
 #include "editor/Palette.h"
 #include "editor/UiFont.h"
 #include "editor/VantaroLookAndFeel.h"
 #include "editor/controls/RowGeometry.h"
 #include "editor/controls/RowText.h"
-#include "processor/LfoDivisions.h"
-#include "processor/LfoParameterIds.h"
+#include "params/LfoDivisions.h"
+#include "params/LfoParameterIds.h"
 
 namespace
 {

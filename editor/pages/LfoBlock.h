@@ -2,7 +2,7 @@
 
 #include "editor/controls/HSlider.h"
 #include "editor/controls/SwitchRow.h"
-#include "editor/modulation/LfoRateRow.h"
+#include "editor/pages/LfoRateRow.h"
 #include "editor/modulation/ModulationContext.h"
 
 // The controls of one LFO, one row each: shape, rate, depth, phase, chaos and lag. LFO parameters are not

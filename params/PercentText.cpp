@@ -1,4 +1,4 @@
-#include "processor/PercentText.h"
+#include "params/PercentText.h"
 
 juce::String percentValueToText (float value, int /*maximumLength*/)
 {

@@ -1,4 +1,4 @@
-#include "editor/SettingsPage.h"
+#include "editor/pages/SettingsPage.h"
 
 #include "editor/MakerLinks.h"
 #include "editor/PageGeometry.h"

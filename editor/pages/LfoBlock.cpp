@@ -1,9 +1,9 @@
-#include "editor/modulation/LfoBlock.h"
+#include "editor/pages/LfoBlock.h"
 
 #include "editor/PageGeometry.h"
 #include "modulation/LfoShape.h"
 #include "modulation/RandomSteps.h"
-#include "processor/LfoParameterIds.h"
+#include "params/LfoParameterIds.h"
 
 #include <algorithm>
 #include <cmath>

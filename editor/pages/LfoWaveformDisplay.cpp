@@ -1,11 +1,11 @@
-#include "editor/modulation/LfoWaveformDisplay.h"
+#include "editor/pages/LfoWaveformDisplay.h"
 
 #include "editor/Palette.h"
 #include "editor/modulation/LfoLiveState.h"
 #include "modulation/ChaosNoise.h"
 #include "modulation/LfoShape.h"
 #include "modulation/RandomSteps.h"
-#include "processor/LfoParameterIds.h"
+#include "params/LfoParameterIds.h"
 
 namespace
 {
