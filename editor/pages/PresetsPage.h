@@ -53,7 +53,7 @@ private:
     void showStatus (const juce::String& text);
 
     PresetManager& library;
-    Header header { Header::presetsPage };
+    Header header { Page::presets };
     juce::ListBox list;
     SegmentButton saveAsButton { "save as" }, renameButton { "rename" }, deleteButton { "delete" }, folderButton { "folder" };
     juce::TextEditor nameField;
