@@ -1,8 +1,8 @@
 #include "editor/VantaroAudioProcessorEditor.h"
 
-#include "editor/PageGeometry.h"
-#include "editor/Palette.h"
-#include "editor/UiScale.h"
+#include "editor/look/PageGeometry.h"
+#include "editor/look/Palette.h"
+#include "editor/look/UiScale.h"
 #include "editor/modulation/LfoLiveState.h"
 #include "editor/modulation/ModAssignSquare.h"
 #include "presets/GlobalSettings.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/FocusAfterClick.h"
-#include "editor/Page.h"
+#include "editor/controls/Page.h"
 #include "editor/pages/FXPage.h"
 #include "editor/pages/PresetsPage.h"
 #include "editor/pages/SettingsPage.h"

@@ -1,7 +1,7 @@
 #include "editor/controls/ChoiceButton.h"
 
-#include "editor/Palette.h"
-#include "editor/VantaroLookAndFeel.h"
+#include "editor/look/Palette.h"
+#include "editor/look/VantaroLookAndFeel.h"
 
 ChoiceButton::ChoiceButton (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
     : juce::ComboBox (parameterId)

@@ -1,7 +1,7 @@
 #include "editor/controls/CoffeeLink.h"
 
-#include "editor/MakerLinks.h"
-#include "editor/Palette.h"
+#include "editor/look/MakerLinks.h"
+#include "editor/look/Palette.h"
 #include "platform/Platform.h"
 
 #include <VantaroResources.h>

@@ -1,7 +1,7 @@
 #include "editor/controls/FlatButton.h"
 
-#include "editor/Palette.h"
-#include "editor/UiFont.h"
+#include "editor/look/Palette.h"
+#include "editor/look/UiFont.h"
 
 FlatButton::FlatButton (const juce::String& buttonText) : LeftClickButton (buttonText), font (uiFont (11.0f))
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/IconPainters.h"
+#include "editor/look/IconPainters.h"
 #include "editor/controls/LeftClickButton.h"
 
 // A borderless button showing a text or an icon, idle at half opacity and full while hovered, pressed or

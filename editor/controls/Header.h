@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Page.h"
+#include "editor/controls/Page.h"
 #include "editor/controls/FlatButton.h"
 #include "editor/controls/LogoButton.h"
 #include "editor/controls/PageNavigation.h"

@@ -1,7 +1,7 @@
 #include "editor/controls/InlineValueEditor.h"
 
-#include "editor/TextEntryStyle.h"
-#include "editor/Palette.h"
+#include "editor/look/TextEntryStyle.h"
+#include "editor/look/Palette.h"
 #include "editor/controls/TypedValue.h"
 
 InlineValueEditor::Reader InlineValueEditor::readsNumbersIn (const juce::String& shownUnit, double valueScale)

@@ -1,6 +1,6 @@
 #include "editor/controls/LogoButton.h"
 
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 
 #include <VantaroResources.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Page.h"
+#include "editor/controls/Page.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 #include "editor/controls/PresetButton.h"
 
-#include "editor/IconPainters.h"
-#include "editor/Palette.h"
-#include "editor/UiFont.h"
-#include "editor/VantaroLookAndFeel.h"
+#include "editor/look/IconPainters.h"
+#include "editor/look/Palette.h"
+#include "editor/look/UiFont.h"
+#include "editor/look/VantaroLookAndFeel.h"
 
 #include <utility>
 

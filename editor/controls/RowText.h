@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/Palette.h"
-#include "editor/UiFont.h"
+#include "editor/look/Palette.h"
+#include "editor/look/UiFont.h"
 
 // The two texts of every labelled row: the label, left, at full opacity in the larger size; the value, right,
 // in the smaller size at the opacity the row chooses (full while modulated, half otherwise).

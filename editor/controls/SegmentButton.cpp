@@ -1,7 +1,7 @@
 #include "editor/controls/SegmentButton.h"
 
-#include "editor/Palette.h"
-#include "editor/UiFont.h"
+#include "editor/look/Palette.h"
+#include "editor/look/UiFont.h"
 
 SegmentButton::SegmentButton (const juce::String& buttonText) : LeftClickButton (buttonText)
 {

@@ -1,6 +1,6 @@
 #include "editor/controls/SquareToggle.h"
 
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 
 SquareToggle::SquareToggle() : LeftClickButton ({})
 {

@@ -1,7 +1,7 @@
 #include "editor/modulation/DirectionButton.h"
 
-#include "editor/IconPainters.h"
-#include "editor/Palette.h"
+#include "editor/look/IconPainters.h"
+#include "editor/look/Palette.h"
 
 DirectionButton::DirectionButton() : LeftClickButton ("direction")
 {

@@ -1,8 +1,8 @@
 #include "editor/modulation/ModAssignPopup.h"
 
-#include "editor/Palette.h"
-#include "editor/UiFont.h"
-#include "editor/VantaroLookAndFeel.h"
+#include "editor/look/Palette.h"
+#include "editor/look/UiFont.h"
+#include "editor/look/VantaroLookAndFeel.h"
 #include "editor/modulation/LfoLiveState.h"
 #include "modulation/ModMatrix.h"
 #include "modulation/ModSlotIds.h"

@@ -1,6 +1,6 @@
 #include "editor/modulation/ModAssignPopupWindow.h"
 
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "editor/modulation/ModAssignSquare.h"
 
-#include "editor/Palette.h"
-#include "editor/VantaroLookAndFeel.h"
+#include "editor/look/Palette.h"
+#include "editor/look/VantaroLookAndFeel.h"
 #include "editor/modulation/ModAssignPopupWindow.h"
 #include "editor/modulation/ModPopupHost.h"
 #include "editor/modulation/ModulatedValue.h"

@@ -1,8 +1,8 @@
 #include "editor/pages/FXPage.h"
 
-#include "editor/PageGeometry.h"
-#include "editor/Palette.h"
-#include "editor/UiFont.h"
+#include "editor/look/PageGeometry.h"
+#include "editor/look/Palette.h"
+#include "editor/look/UiFont.h"
 #include "modulation/ModMatrix.h"
 #include "params/ParamIds.h"
 

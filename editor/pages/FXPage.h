@@ -1,9 +1,9 @@
 #pragma once
 
 #include "editor/controls/FlatButton.h"
-#include "editor/controls/HSlider.h"
+#include "editor/rows/HSlider.h"
 #include "editor/controls/Header.h"
-#include "editor/controls/SwitchRow.h"
+#include "editor/rows/SwitchRow.h"
 
 #include <vector>
 

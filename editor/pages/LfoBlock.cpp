@@ -1,6 +1,6 @@
 #include "editor/pages/LfoBlock.h"
 
-#include "editor/PageGeometry.h"
+#include "editor/look/PageGeometry.h"
 #include "modulation/LfoShape.h"
 #include "modulation/RandomSteps.h"
 #include "params/LfoParameterIds.h"

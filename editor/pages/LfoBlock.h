@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/controls/HSlider.h"
-#include "editor/controls/SwitchRow.h"
+#include "editor/rows/HSlider.h"
+#include "editor/rows/SwitchRow.h"
 #include "editor/pages/LfoRateRow.h"
 #include "editor/modulation/ModulationContext.h"
 

@@ -1,8 +1,8 @@
 #include "editor/pages/LfoRateRow.h"
 
-#include "editor/Palette.h"
-#include "editor/UiFont.h"
-#include "editor/VantaroLookAndFeel.h"
+#include "editor/look/Palette.h"
+#include "editor/look/UiFont.h"
+#include "editor/look/VantaroLookAndFeel.h"
 #include "editor/controls/RowGeometry.h"
 #include "editor/controls/RowText.h"
 #include "params/LfoDivisions.h"

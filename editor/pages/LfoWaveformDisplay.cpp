@@ -1,6 +1,6 @@
 #include "editor/pages/LfoWaveformDisplay.h"
 
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 #include "editor/modulation/LfoLiveState.h"
 #include "modulation/ChaosNoise.h"
 #include "modulation/LfoShape.h"

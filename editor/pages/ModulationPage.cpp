@@ -1,8 +1,8 @@
 #include "editor/pages/ModulationPage.h"
 
-#include "editor/PageGeometry.h"
-#include "editor/Palette.h"
-#include "editor/UiFont.h"
+#include "editor/look/PageGeometry.h"
+#include "editor/look/Palette.h"
+#include "editor/look/UiFont.h"
 #include "editor/controls/ButtonRow.h"
 #include "editor/controls/RowGeometry.h"
 #include "modulation/ModMatrix.h"

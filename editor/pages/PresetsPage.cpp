@@ -1,11 +1,11 @@
 #include "editor/pages/PresetsPage.h"
 
-#include "editor/MouseCursors.h"
-#include "editor/PageGeometry.h"
-#include "editor/Palette.h"
-#include "editor/TextEntryStyle.h"
-#include "editor/UiFont.h"
-#include "editor/VantaroLookAndFeel.h"
+#include "editor/look/MouseCursors.h"
+#include "editor/look/PageGeometry.h"
+#include "editor/look/Palette.h"
+#include "editor/look/TextEntryStyle.h"
+#include "editor/look/UiFont.h"
+#include "editor/look/VantaroLookAndFeel.h"
 #include "editor/controls/ButtonRow.h"
 #include "platform/Platform.h"
 

@@ -1,8 +1,8 @@
 // What the FX page looks like, checked on real renders: the embedded typeface, the two-colour palette, and
 // that nothing reaches a closed editor.
 
-#include "editor/Palette.h"
-#include "editor/UiFont.h"
+#include "editor/look/Palette.h"
+#include "editor/look/UiFont.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/JuceTestPrinters.h"
 

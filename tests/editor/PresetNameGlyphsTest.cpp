@@ -1,9 +1,9 @@
 // A preset name can be anything a user types: what the embedded face has no glyph for is drawn from a system
 // face, in the preset button and in the presets list, at every scale, never as the face's empty box.
 
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 #include "editor/pages/PresetsPage.h"
-#include "editor/UiFont.h"
+#include "editor/look/UiFont.h"
 #include "editor/controls/PresetButton.h"
 #include "presets/PresetManager.h"
 #include "params/StateIds.h"

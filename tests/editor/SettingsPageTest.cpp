@@ -2,8 +2,8 @@
 // "save" and "reset", what another instance saved shown when the page is shown again, a save that fails said
 // to have failed, and the donation badge drawn in the foreground.
 
-#include "editor/MakerLinks.h"
-#include "editor/Palette.h"
+#include "editor/look/MakerLinks.h"
+#include "editor/look/Palette.h"
 #include "presets/GlobalSettings.h"
 #include "presets/StorageLocations.h"
 #include "tests/editor/EditorFixture.h"

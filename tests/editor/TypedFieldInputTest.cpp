@@ -2,7 +2,7 @@
 // delivered to the window as the window system delivers it, so the framework's hit-testing and focus rules
 // decide what happens, as they do for a user.
 
-#include "editor/UiFont.h"
+#include "editor/look/UiFont.h"
 #include "editor/modulation/ModAssignPopupWindow.h"
 #include "modulation/ModMatrix.h"
 #include "params/LfoDivisions.h"

@@ -1,7 +1,7 @@
 // The per-user settings file, "Vantaro.settings" beside the presets: read by the settings page, the editor's
 // first size and every preset load.
 
-#include "editor/UiScale.h"
+#include "editor/look/UiScale.h"
 #include "presets/GlobalSettings.h"
 #include "presets/PresetFileFormat.h"
 #include "tests/fuzz/FuzzHarness.h"

@@ -1,7 +1,7 @@
 // The typeface the Windows editor draws with, read from the embedded face's outlines by our own code, must draw
 // exactly what the framework draws on Linux from the same face through FreeType.
 
-#include "editor/OutlineTypeface.h"
+#include "editor/look/OutlineTypeface.h"
 #include "tests/support/JuceTestPrinters.h"
 
 #include <VantaroResources.h>

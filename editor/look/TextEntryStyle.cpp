@@ -1,7 +1,7 @@
-#include "editor/TextEntryStyle.h"
+#include "editor/look/TextEntryStyle.h"
 
-#include "editor/Palette.h"
-#include "editor/UiFont.h"
+#include "editor/look/Palette.h"
+#include "editor/look/UiFont.h"
 
 void applyTextEntryStyle (juce::TextEditor& editor)
 {

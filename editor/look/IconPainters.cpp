@@ -1,4 +1,4 @@
-#include "editor/IconPainters.h"
+#include "editor/look/IconPainters.h"
 
 namespace
 {

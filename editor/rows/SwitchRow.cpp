@@ -1,7 +1,7 @@
-#include "editor/controls/SwitchRow.h"
+#include "editor/rows/SwitchRow.h"
 
-#include "editor/Palette.h"
-#include "editor/UiFont.h"
+#include "editor/look/Palette.h"
+#include "editor/look/UiFont.h"
 #include "editor/controls/RowGeometry.h"
 #include "editor/controls/RowText.h"
 #include "editor/modulation/ModulatedValue.h"

@@ -1,4 +1,4 @@
-#include "editor/MouseCursors.h"
+#include "editor/look/MouseCursors.h"
 
 void applyCursorToDescendants (juce::Component& component, const juce::MouseCursor& cursor)
 {

@@ -1,7 +1,7 @@
-#include "editor/UiFont.h"
+#include "editor/look/UiFont.h"
 
-#include "editor/FontOptionsShim.h"
-#include "editor/OutlineTypeface.h"
+#include "editor/look/FontOptionsShim.h"
+#include "editor/look/OutlineTypeface.h"
 #include "platform/Platform.h"
 
 #include <VantaroResources.h>

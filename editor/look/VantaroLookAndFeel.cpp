@@ -1,8 +1,8 @@
-#include "editor/VantaroLookAndFeel.h"
+#include "editor/look/VantaroLookAndFeel.h"
 
-#include "editor/MouseCursors.h"
-#include "editor/Palette.h"
-#include "editor/UiFont.h"
+#include "editor/look/MouseCursors.h"
+#include "editor/look/Palette.h"
+#include "editor/look/UiFont.h"
 
 namespace
 {

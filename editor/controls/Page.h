@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/IconPainters.h"
+#include "editor/look/IconPainters.h"
 
 #include <array>
 #include <cstddef>

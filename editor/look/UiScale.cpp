@@ -1,4 +1,4 @@
-#include "editor/UiScale.h"
+#include "editor/look/UiScale.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "editor/OutlineTypeface.h"
+#include "editor/look/OutlineTypeface.h"
 
 #include <cstring>
 #include <optional>
