@@ -106,12 +106,18 @@ target_include_directories(Vantaro SYSTEM PUBLIC
 
 include(cmake/ModuleEntry.cmake)
 
+# Our files start from the framework's headers precompiled; the framework's module files, compiled into the same
+# library, read them their own way.
+vantaro_precompile_framework(Vantaro)
+file(GLOB _vantaro_juce_module_sources "${JUCE_MODULES_DIR}/*/*.cpp")
+set_source_files_properties(${_vantaro_juce_module_sources} TARGET_DIRECTORY Vantaro
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+
 # GCC 12 flags the framework's own ListenerList iteration (a guard object registered for the duration of a
 # loop) as a dangling pointer: a known false positive in code we compile but do not own.
 include(CheckCXXCompilerFlag)
 check_cxx_compiler_flag(-Wno-dangling-pointer VANTARO_HAS_WNO_DANGLING_POINTER)
 if(VANTARO_HAS_WNO_DANGLING_POINTER)
-    file(GLOB _vantaro_juce_module_sources "${JUCE_MODULES_DIR}/*/*.cpp")
     set_source_files_properties(${_vantaro_juce_module_sources} TARGET_DIRECTORY Vantaro Vantaro_VST3
         PROPERTIES COMPILE_OPTIONS "-Wno-dangling-pointer")
 endif()

@@ -15,10 +15,12 @@ case "$flavour" in
     test)    options=(-DVANTARO_BUILD_TESTS=ON -DVANTARO_BUILD_BENCHMARKS=ON -DVANTARO_LOG_ASSERTIONS=ON) ;;
     asan|tsan)
         # Sanitizer trees: the VST3 module and the tests only. The bundle's pictures are left out: painting them
-        # runs a tool at link time, which is no test.
-        sanitizer=address
-        [ "$flavour" = tsan ] && sanitizer=thread
-        options=(-DVANTARO_BUILD_TESTS=ON -DVANTARO_BUILD_BENCHMARKS=OFF -DVANTARO_LOG_ASSERTIONS=ON -DVANTARO_PLUGIN_FORMATS=VST3
+        # runs a tool at link time, which is no test. The address tree keeps the tools, which the host-level
+        # tests run; the thread tree runs no host-level test (see tests/CMakeLists.txt).
+        sanitizer=address tools=ON
+        [ "$flavour" = tsan ] && sanitizer=thread tools=OFF
+        options=(-DVANTARO_BUILD_TESTS=ON -DVANTARO_BUILD_BENCHMARKS=OFF -DVANTARO_BUILD_TOOLS=$tools
+                 -DVANTARO_LOG_ASSERTIONS=ON -DVANTARO_PLUGIN_FORMATS=VST3
                  -DVANTARO_BUNDLE_SNAPSHOTS=OFF -DVANTARO_SANITIZE=$sanitizer
                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
                  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"

@@ -19,9 +19,8 @@ cd build/asan
 
 # -V keeps every test's output in the log: a report in a test that passed anyway must still be seen.
 status=0
-# The editor tests are left to the test tree: they need an X server and the editor has no sanitizer-specific
-# risk the unit and host tests do not cover.
-ctest -V --timeout 600 -j "${VANTARO_TEST_JOBS:-2}" -E '^EditorUnderXvfb$' > "$log" 2>&1 || status=$?
+# Every test of this tree: the editor's are left to the test tree and not built here (see tests/CMakeLists.txt).
+ctest -V --timeout 600 -j "${VANTARO_TEST_JOBS:-2}" > "$log" 2>&1 || status=$?
 
 reports=$(grep -cE 'runtime error:|ERROR: (AddressSanitizer|LeakSanitizer)|SUMMARY: (AddressSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|==fuzz oracle==' "$log" || true)
 grep -E '^[0-9]+% tests passed|tests failed|Total Test time' "$log" || true

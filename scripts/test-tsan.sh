@@ -10,5 +10,6 @@ build=(./scripts/build.sh tsan)
 [ -n "${VANTARO_BUILD_LOCK:-}" ] && build=(flock "$VANTARO_BUILD_LOCK" "${build[@]}")
 "${build[@]}"
 
+# The suites are those tests/CMakeLists.txt builds into this tree (VANTARO_THREAD_SUITES): the tree holds no other.
 cd build/tsan
-ctest --output-on-failure -R '^(ConcurrentState\.|RealtimeSafety\.|EditorDuringHostRestores$|Soak$)' -j 1
+ctest --output-on-failure --no-tests=error -R '^(ConcurrentState\.|RealtimeSafety\.|EditorDuringHostRestores$|Soak$)' -j 1

@@ -10,7 +10,25 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 ./scripts/build.sh test
 
-(cd build/test && ctest --output-on-failure --timeout 600 -j "${VANTARO_TEST_JOBS:-2}")
+# The release tree (the Debian package's) is built while the test tree's tests run: most of their time is spent
+# waiting on real time (the real-input tests, the windows, the soak), and the build, at the lowest priority,
+# takes only the processor time they leave.
+release_log="$PWD/build/release-build.log"
+nice -n 19 ./scripts/build.sh release > "$release_log" 2>&1 &
+release_build=$!
+trap 'kill "$release_build" 2>/dev/null || true' EXIT   # never left running if this script stops early
+
+test_status=0
+(cd build/test && ctest --output-on-failure --timeout 600 -j "${VANTARO_TEST_JOBS:-2}") || test_status=$?
+
+release_status=0
+wait "$release_build" || release_status=$?
+trap - EXIT
+if [ "$release_status" -ne 0 ]; then
+    tail -50 "$release_log"
+    echo "test: the release tree failed to build (full log: $release_log)" >&2
+fi
+[ "$test_status" -eq 0 ] && [ "$release_status" -eq 0 ] || exit 1
 
 # The Debian package, built from the release tree, checked by lintian, installed with apt-get, found by lv2ls and
 # a VST3 scan of the system folders, and purged without a trace.
