@@ -4,7 +4,6 @@
 #include "modulation/ModSlotIds.h"
 #include "params/LfoParameterIds.h"
 #include "processor/VantaroAudioProcessor.h"
-#include "tests/support/ProcessorTestAccess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,7 +69,7 @@ namespace
 
         VantaroAudioProcessor processor;
         routeAllLfosToAllTargets (processor, cancel);
-        auto& engine = ProcessorTestAccess::engine (processor);
+        auto& engine = processor.getEngine();
         engine.setRandomSeed (1234); // as the engine benchmark, so both spawn the same grains
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);

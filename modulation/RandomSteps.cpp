@@ -1,7 +1,6 @@
 #include "modulation/RandomSteps.h"
 
 #include "params/StateIds.h"
-#include "processor/VantaroAudioProcessor.h"
 
 #include <cmath>
 
@@ -52,15 +51,4 @@ void randomiseSteps (juce::AudioProcessorValueTreeState& state, int lfoNumber, j
 void resetRandomSteps (juce::AudioProcessorValueTreeState& state, int lfoNumber, juce::UndoManager* undoManager)
 {
     writeSteps (state, lfoNumber, undoManager, [] { return 0.0f; });
-}
-
-void VantaroAudioProcessor::reloadRandomSteps()
-{
-    for (int n = 1; n <= numLfos; ++n)
-    {
-        const auto steps = readRandomSteps (apvts, n);
-
-        for (size_t k = 0; k < steps.size(); ++k)
-            randomSteps[n - 1][k].store (steps[k], std::memory_order_relaxed);
-    }
 }

@@ -6,7 +6,7 @@
 
 // The 16 stored values each LFO's random shape glides through once per cycle. They live in the "RANDOMSTEPS"
 // node of the state tree, so a pattern travels with projects and presets; the processor keeps a plain copy
-// for the audio thread (reloadRandomSteps).
+// for the audio thread (LfoBank::reloadRandomSteps).
 inline constexpr int numRandomSteps = 16;
 using RandomStepTable = std::array<float, numRandomSteps>;
 

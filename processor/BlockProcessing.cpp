@@ -7,15 +7,8 @@
 
 namespace
 {
-    // As many as the "contentionMode" and "feedbackMode" choice lists hold.
-    constexpr int numClipModes = 3;
-    constexpr int numFeedbackModes = 2;
-
     // Well above any tempo a host offers; beyond it a reported tempo is taken for garbage.
     constexpr double maxPlausibleBpm = 10000.0;
-
-    constexpr size_t contentionModeInput = 10;
-    constexpr size_t feedbackModeInput = 11;
 
     struct HostTransport
     {
@@ -84,55 +77,13 @@ void VantaroAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     // Playback starting restarts the free-running LFOs from their phase offsets.
     if (transport.playing && ! wasPlaying)
-        std::fill (std::begin (lfoCyclePosition), std::end (lfoCyclePosition), 0.0);
+        lfos.restartCycles();
 
     wasPlaying = transport.playing;
 
     float lfoValues[numLfos] {};
     float lfoDepths[numLfos] {};
-    advanceLfos (numSamples, getSampleRate(), transport.bpm, transport.position, lfoValues, lfoDepths);
+    lfos.advance (numSamples, getSampleRate(), transport.bpm, transport.position, lfoValues, lfoDepths);
 
-    const auto params = readEngineInputs (lfoValues, lfoDepths);
-    engine.process (buffer, params);
-}
-
-EngineParams VantaroAudioProcessor::readEngineInputs (const float (&lfoValues)[numLfos],
-                                                      const float (&lfoDepths)[numLfos]) const
-{
-    const auto modulated = [&] (const EngineInputHandle& input, float normalised)
-    {
-        return juce::jlimit (0.0f, 1.0f, applyModulation (input.targetIndex, normalised, lfoValues, lfoDepths));
-    };
-
-    const auto continuous = [&] (size_t index)
-    {
-        const auto& input = engineInputs[index];
-        const auto& range = input.parameter->getNormalisableRange();
-        return range.snapToLegalValue (range.convertFrom0to1 (modulated (input, input.parameter->getValue())));
-    };
-
-    // A choice is modulated as if its choices were equal slices of 0..1, entered at the middle of the current
-    // slice: an LFO changes the choice once its contribution crosses a slice border.
-    const auto choice = [&] (size_t index, int numChoices)
-    {
-        const auto& input = engineInputs[index];
-        const int current = juce::roundToInt (input.rawValue->load (std::memory_order_relaxed));
-        const float centre = ((float) current + 0.5f) / (float) numChoices;
-        return juce::jlimit (0, numChoices - 1, (int) (modulated (input, centre) * (float) numChoices));
-    };
-
-    EngineParams params;
-    params.size = continuous (0);
-    params.density = continuous (1);
-    params.spray = continuous (2);
-    params.regen = continuous (3);
-    params.blend = continuous (4);
-    params.level = continuous (5);
-    params.damp = continuous (6);
-    params.drive = continuous (7);
-    params.fall = continuous (8);
-    params.reverse = continuous (9);
-    params.contentionMode = choice (contentionModeInput, numClipModes);
-    params.feedbackMode = choice (feedbackModeInput, numFeedbackModes);
-    return params;
+    engine.process (buffer, engineInputs.read (modRouter, lfoValues, lfoDepths));
 }

@@ -1,21 +1,10 @@
 #include "processor/VantaroAudioProcessor.h"
 
 #include "editor/VantaroAudioProcessorEditor.h"
-#include "modulation/ModTargets.h"
 #include "params/BookkeepingProperties.h"
-#include "params/LfoParameterIds.h"
 #include "params/ParamIds.h"
 #include "params/ParameterLayout.h"
 #include "params/StateIds.h"
-
-namespace
-{
-    // The engine inputs in the order the block processing reads them.
-    constexpr const char* engineInputIds[] = {
-        ParamIds::size,  ParamIds::density, ParamIds::spray, ParamIds::regen,   ParamIds::blend,          ParamIds::level,
-        ParamIds::damp,  ParamIds::drive,   ParamIds::fall,  ParamIds::reverse, ParamIds::contentionMode, ParamIds::feedbackMode,
-    };
-}
 
 //==============================================================================
 VantaroAudioProcessor::VantaroAudioProcessor()
@@ -33,7 +22,7 @@ VantaroAudioProcessor::VantaroAudioProcessor()
 
     presetManager.onApplyState = [this] (const juce::ValueTree& tree) { applyState (tree, true); };
 
-    resolveParameterHandles();
+    stfuValue = apvts.getRawParameterValue (ParamIds::stfu);
     stampStateVersion();
 
     startTimer (undoTimerPeriodMs);
@@ -46,28 +35,6 @@ VantaroAudioProcessor::~VantaroAudioProcessor()
     removeListener (this);
     apvts.state.removeListener (this);
     closeOpenGestures();
-}
-
-void VantaroAudioProcessor::resolveParameterHandles()
-{
-    for (size_t i = 0; i < engineInputs.size(); ++i)
-    {
-        auto& handle = engineInputs[i];
-        handle.parameter = apvts.getParameter (engineInputIds[i]);
-        handle.rawValue = apvts.getRawParameterValue (engineInputIds[i]);
-        handle.targetIndex = modTargetIndexOf (engineInputIds[i]);
-    }
-
-    stfuValue = apvts.getRawParameterValue (ParamIds::stfu);
-
-    for (int n = 1; n <= numLfos; ++n)
-    {
-        const juce::String ids[] = { lfoShapeId (n), lfoRateId (n),  lfoSyncId (n),  lfoDivId (n),
-                                     lfoDepthId (n), lfoPhaseId (n), lfoChaosId (n), lfoLagId (n) };
-
-        for (size_t k = 0; k < std::size (ids); ++k)
-            lfoParameterValues[(size_t) n - 1][k] = apvts.getRawParameterValue (ids[k]);
-    }
 }
 
 void VantaroAudioProcessor::closeOpenGestures()
@@ -131,7 +98,17 @@ juce::AudioProcessorEditor* VantaroAudioProcessor::createEditor()
 //==============================================================================
 const LfoPhaseRecord* VantaroAudioProcessor::getLfoPhases() const
 {
-    return lfoPhases;
+    return lfos.getPhases();
+}
+
+void VantaroAudioProcessor::rebuildModRouting()
+{
+    modRouter.rebuild (apvts);
+}
+
+void VantaroAudioProcessor::reloadRandomSteps()
+{
+    lfos.reloadRandomSteps (apvts);
 }
 
 void VantaroAudioProcessor::clearUndoHistoryIfStale()

@@ -2,14 +2,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "processor/EngineInputHandle.h"
 #include "engine/GrainEngine.h"
-#include "modulation/LfoTransportPosition.h"
-#include "modulation/ModSlot.h"
-#include "modulation/RandomSteps.h"
-#include "presets/PresetManager.h"
-#include "params/LfoParameterIds.h"
+#include "modulation/LfoBank.h"
 #include "modulation/LfoPhaseSource.h"
+#include "modulation/ModRouter.h"
+#include "presets/PresetManager.h"
+#include "processor/EngineInputs.h"
 #include "processor/UserEditRecorder.h"
 
 #include <array>
@@ -81,9 +79,16 @@ public:
     void rebuildModRouting();
     void reloadRandomSteps();
 
+    // The audio thread's parts, for tests and benchmarks: its LFOs, its copy of the assignments, its engine
+    // inputs and its engine. The atomics they hold may be read from any thread; cycle positions and the engine
+    // only between blocks, never while the audio thread runs.
+    const LfoBank& getLfoBank() const noexcept { return lfos; }
+    const ModRouter& getModRouter() const noexcept { return modRouter; }
+    const EngineInputs& getEngineInputs() const noexcept { return engineInputs; }
+    GrainEngine& getEngine() noexcept { return engine; }
+
     static constexpr int undoTimerPeriodMs = 125;
     static constexpr int maxTrackedGestures = 128;
-    static constexpr int numEngineInputs = 12;
 
     //==============================================================================
 private:
@@ -110,23 +115,7 @@ private:
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex) override;
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex) override;
 
-    void resolveParameterHandles();
     void closeOpenGestures();
-
-    // Audio thread, once per block before any parameter is read: the four LFO values (bipolar) and their
-    // Depth parameters for this block; publishes the phases and advances the cycles by numSamples.
-    void advanceLfos (int numSamples, double sampleRate, double bpm, const LfoTransportPosition& position,
-                      float (&lfoValues)[numLfos], float (&lfoDepths)[numLfos]);
-
-    // Audio thread: a normalised value moved by the LFOs assigned to the target, clamped to 0..1. A negative
-    // target index passes the value through untouched.
-    float applyModulation (int targetIndex, float base, const float (&lfoValues)[numLfos],
-                           const float (&lfoDepths)[numLfos]) const;
-
-    // Audio thread: the twelve engine inputs of this block, modulated and in real units.
-    EngineParams readEngineInputs (const float (&lfoValues)[numLfos], const float (&lfoDepths)[numLfos]) const;
-
-    friend struct ProcessorTestAccess;
 
     UserEditRecorder userEdits { undoManager, *this };
 
@@ -144,22 +133,15 @@ private:
 
     std::array<std::atomic<bool>, maxTrackedGestures> gestureActive {};
 
-    // Raw values of each LFO's Shape, Rate, Sync, Div, Depth, Phase, Chaos and Lag, in that order.
-    std::array<std::array<std::atomic<float>*, 8>, 4> lfoParameterValues {};
-
-    // size, density, spray, regen, blend, level, damp, drive, fall, reverse, contentionMode, feedbackMode.
-    std::array<EngineInputHandle, numEngineInputs> engineInputs {};
+    // After apvts: they resolve their parameters from it.
+    EngineInputs engineInputs { apvts };
+    LfoBank lfos { apvts };
     std::atomic<float>* stfuValue = nullptr;
 
     GrainEngine engine;
 
-    // Rewritten on the message thread while the audio thread reads them: every value atomic, read and written
-    // relaxed. A block may still mix values from before and after one rewrite; the next block sees it whole.
-    ModRouting modRouting;
-    std::atomic<float> randomSteps[numLfos][numRandomSteps] {};
-    LfoPhaseRecord lfoPhases[4];
-    double lfoCyclePosition[4] {};
-    double lfoElapsedSeconds = 0.0;
+    // Rewritten on the message thread while the audio thread reads it (rebuildModRouting).
+    ModRouter modRouter;
 
     bool stfuWasOn = false;
     bool wasPlaying = false;

@@ -1,11 +1,11 @@
 #include "editor/modulation/LfoLiveState.h"
 
-#include "processor/HostTempo.h"
 #include "modulation/ChaosNoise.h"
-#include "modulation/LfoShape.h"
-#include "params/LfoDivisions.h"
-#include "params/LfoParameterIds.h"
 #include "modulation/LfoPhaseSource.h"
+#include "modulation/LfoShape.h"
+#include "modulation/ModulationMaths.h"
+#include "params/LfoParameterIds.h"
+#include "processor/HostTempo.h"
 
 namespace
 {
@@ -18,6 +18,13 @@ namespace
         return std::isfinite (v) ? v : fallback;
     }
 
+    // A parameter's value exactly as the audio thread loads it, not a number included.
+    float rawValueOf (const juce::AudioProcessorValueTreeState& state, const juce::String& id)
+    {
+        const auto* value = state.getRawParameterValue (id);
+        return value != nullptr ? value->load() : 0.0f;
+    }
+
     double wrapToCycle (double x)
     {
         auto r = std::fmod (x, 1.0);
@@ -27,14 +34,10 @@ namespace
 
 float lfoRateHz (const juce::AudioProcessorValueTreeState& state, int n, double bpm)
 {
-    if (valueOf (state, lfoSyncId (n)) > 0.5f)
-    {
-        const auto d = juce::jlimit (0, (int) lfoDivisions.size() - 1, (int) valueOf (state, lfoDivId (n)));
-        const auto rate = (bpm / 60.0) / juce::jmax ((double) lfoDivisions[(size_t) d].beats, 1.0e-6);
-        return std::isfinite (rate) ? (float) rate : 0.0f;
-    }
-
-    return valueOf (state, lfoRateId (n), 1.0f);
+    // As the audio thread reads the same parameters (LfoBank::advance).
+    const auto division = ModulationMaths::lfoDivisionIndex (rawValueOf (state, lfoDivId (n)));
+    return ModulationMaths::lfoRateHz (rawValueOf (state, lfoSyncId (n)) > 0.5f, rawValueOf (state, lfoRateId (n)),
+                                       ModulationMaths::beatsPerCycle (division), bpm);
 }
 
 float currentLfoPhase (const juce::AudioProcessorValueTreeState& state, int n)
@@ -73,5 +76,5 @@ float currentLfoValue (const ModulationContext& context, int n)
         return v;
 
     const auto nowS = juce::Time::getMillisecondCounterHiRes() * 0.001;
-    return juce::jlimit (-1.0f, 1.0f, chaosNoise (nowS * 11.0, lfoChaosSeed (n)) * chaos + v);
+    return ModulationMaths::withChaos (v, chaosNoise (nowS * ModulationMaths::chaosPointsPerSecond, lfoChaosSeed (n)), chaos);
 }

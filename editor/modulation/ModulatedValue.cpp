@@ -1,7 +1,7 @@
 #include "editor/modulation/ModulatedValue.h"
 
-#include "modulation/ModDirection.h"
 #include "modulation/ModMatrix.h"
+#include "modulation/ModulationMaths.h"
 #include "params/LfoParameterIds.h"
 
 namespace
@@ -10,16 +10,6 @@ namespace
     {
         const auto index = modTargetIndexOf (parameterId);
         return index < 0 ? nullptr : &modTargets()[(size_t) index];
-    }
-
-    float shapedOutput (float lfoValue, int direction)
-    {
-        switch (direction)
-        {
-            case (int) ModDirection::Up:   return (lfoValue + 1.0f) * 0.5f;
-            case (int) ModDirection::Down: return -(lfoValue + 1.0f) * 0.5f;
-            default:                       return lfoValue;
-        }
     }
 }
 
@@ -39,7 +29,8 @@ float modulatedProportionOf (const ModulationContext& context, const juce::Strin
     // The four assignments in one read, so the position comes from one state even while a host restores another.
     const auto assignments = readState (context, [&] { return readModSlots (context.tree, *target); });
 
-    auto proportion = base;
+    // The audio thread's sum, term by term in the same order (ModRouter::apply).
+    auto sum = base;
 
     for (int lfo = 1; lfo <= numLfos; ++lfo)
     {
@@ -49,9 +40,10 @@ float modulatedProportionOf (const ModulationContext& context, const juce::Strin
             continue;
 
         const auto* depthValue = context.tree.getRawParameterValue (lfoDepthId (lfo));
-        const auto lfoDepth = depthValue != nullptr ? depthValue->load() : 0.0f;
-        proportion += lfoDepth * assignment.depth * shapedOutput (context.currentLfoValue (lfo), assignment.direction);
+        const auto lfoDepth = ModulationMaths::usableLfoDepth (depthValue != nullptr ? depthValue->load() : 0.0f);
+        sum = sum + ModulationMaths::assignmentContribution (assignment.depth, lfoDepth, context.currentLfoValue (lfo),
+                                                             assignment.direction);
     }
 
-    return std::isfinite (proportion) ? juce::jlimit (0.0f, 1.0f, proportion) : juce::jlimit (0.0f, 1.0f, base);
+    return ModulationMaths::settledModulatedValue (sum, base);
 }

@@ -5,6 +5,7 @@
 #include "editor/controls/RowGeometry.h"
 #include "editor/controls/RowText.h"
 #include "editor/modulation/ModulatedValue.h"
+#include "modulation/ModulationMaths.h"
 
 SwitchRow::SwitchRow (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& id, const juce::String& rowLabel,
                       const ModulationContext* context, const juce::StringArray& names)
@@ -69,11 +70,12 @@ int SwitchRow::modulatedIndex (int count) const
     if (count <= 0)
         return -1;
 
-    const auto centre = ((float) button.getSelectedItemIndex() + 0.5f) / (float) count;
+    // Sliced as the audio thread slices the parameter's choices (EngineInputs::read).
+    const auto centre = ModulationMaths::choiceSliceCentre (button.getSelectedItemIndex(), count);
     const auto p = modulationContext != nullptr ? modulatedProportionOf (*modulationContext, parameterId, centre)
                                                 : juce::jlimit (0.0f, 1.0f, centre);
 
-    return juce::jlimit (0, count - 1, (int) (p * (float) count));
+    return ModulationMaths::choiceInSlice (p, count);
 }
 
 void SwitchRow::timerCallback()

@@ -12,7 +12,6 @@
 #include "tests/editor/EditorFixture.h"
 #include "tests/editor/RepaintCounter.h"
 #include "tests/support/JuceTestPrinters.h"
-#include "tests/support/ProcessorTestAccess.h"
 
 namespace
 {
@@ -46,8 +45,12 @@ namespace
         // One block through the processor at 48 kHz, publishing the LFO phases as the audio thread does.
         void publishPhases()
         {
-            float values[numLfos], depths[numLfos];
-            ProcessorTestAccess::advanceLfos (*processor, 480, 48000.0, 120.0, {}, values, depths);
+            processor->setRateAndBufferSizeDetails (48000.0, 480);
+            processor->prepareToPlay (48000.0, 480);
+            juce::AudioBuffer<float> block (2, 480);
+            block.clear();
+            juce::MidiBuffer midi;
+            processor->processBlock (block, midi);
         }
     };
 }

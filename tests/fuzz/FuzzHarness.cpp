@@ -3,7 +3,6 @@
 #include "presets/GlobalSettings.h"
 #include "presets/StorageLocations.h"
 #include "params/StateIds.h"
-#include "tests/support/ProcessorTestAccess.h"
 #include "tests/support/StateContent.h"
 #include "tests/support/TemporaryPresetFolder.h"
 
@@ -107,7 +106,7 @@ std::unique_ptr<VantaroAudioProcessor> FuzzHarness::createProcessor() const
     auto processor = std::make_unique<VantaroAudioProcessor>();
     processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor->prepareToPlay (sampleRate, blockSize);
-    ProcessorTestAccess::engine (*processor).setRandomSeed (7);
+    processor->getEngine().setRandomSeed (7);
     processor->setStateInformation (baselineState.getData(), (int) baselineState.getSize());
     return processor;
 }

@@ -6,7 +6,7 @@
 #include "params/ParamIds.h"
 #include "params/ParameterLayout.h"
 #include "tests/support/AllocationCounter.h"
-#include "tests/support/ProcessorTestAccess.h"
+#include "processor/VantaroAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,13 @@ namespace
         // Fills the whole five-second memory, so that grains always have something to read.
         void fillMemory() { processNoise ((int) (5.5 * sampleRate / blockSize)); }
 
-        double cycle() const { return ProcessorTestAccess::lfoCyclePosition (processor, 0); }
+        double cycle() const { return processor.getLfoBank().getCyclePosition (0); }
+
+        // The engine inputs the processor's audio thread would read now, for these LFO values and depths.
+        EngineParams readEngineInputs (const float (&values)[numLfos], const float (&depths)[numLfos]) const
+        {
+            return processor.getEngineInputs().read (processor.getModRouter(), values, depths);
+        }
 
         double cyclesOfOneBlock (double bpm) const { return bpm / 60.0 * blockSize / sampleRate; } // on "1/4"
 
@@ -150,7 +156,7 @@ TEST_F (BlockProcessing, SyncedLfosUseTheLastValidTempo)
     other.prepareToPlay (sampleRate, blockSize);
     other.apvts.getParameter (lfoSyncId (1))->setValueNotifyingHost (1.0f);
     other.processBlock (buffer, midi);
-    EXPECT_NEAR (ProcessorTestAccess::lfoCyclePosition (other, 0), cyclesOfOneBlock (150.0), 1.0e-9);
+    EXPECT_NEAR (other.getLfoBank().getCyclePosition (0), cyclesOfOneBlock (150.0), 1.0e-9);
 }
 
 TEST_F (BlockProcessing, TransportStartRestartsTheLfosOnce)
@@ -255,7 +261,7 @@ TEST_F (BlockProcessing, ChoiceInputsStepAtTheirSliceBorders)
     {
         const float v = 2.0f * c.u - 1.0f;
         const float values[4] { v, v, 0.0f, 0.0f };
-        const auto params = ProcessorTestAccess::readEngineInputs (processor, values, depths);
+        const auto params = readEngineInputs (values, depths);
 
         EXPECT_EQ (params.contentionMode, c.contentionMode) << "u = " << c.u;
         EXPECT_EQ (params.feedbackMode, c.feedbackMode) << "u = " << c.u;
@@ -263,7 +269,7 @@ TEST_F (BlockProcessing, ChoiceInputsStepAtTheirSliceBorders)
 
     assign (ParamIds::contentionMode, 1, 1.0, ModDirection::Up);
     const float up[4] { 1.0f, -1.0f, 0.0f, 0.0f };
-    EXPECT_EQ (ProcessorTestAccess::readEngineInputs (processor, up, depths).contentionMode, 2) << "clamped at fold";
+    EXPECT_EQ (readEngineInputs (up, depths).contentionMode, 2) << "clamped at fold";
 }
 
 TEST_F (BlockProcessing, ContinuousInputsAreModulatedInTheirNormalisedRange)
@@ -275,7 +281,7 @@ TEST_F (BlockProcessing, ContinuousInputsAreModulatedInTheirNormalisedRange)
     for (const auto& c : { Case { 0.0f, 0.0f }, Case { -0.5f, -18.0f }, Case { 1.0f, 12.0f }, Case { -1.0f, -24.0f } })
     {
         const float values[4] { 0.0f, 0.0f, 0.0f, c.v };
-        EXPECT_NEAR (ProcessorTestAccess::readEngineInputs (processor, values, depths).level, c.level, 1.0e-4f)
+        EXPECT_NEAR (readEngineInputs (values, depths).level, c.level, 1.0e-4f)
             << "v = " << c.v;
     }
 }
@@ -382,7 +388,7 @@ TEST_F (BlockProcessing, EveryEngineInputReachesItsOwnFieldAndIsModulatedByItsOw
         set (row.id, row.value);
 
     const float still[4] {}, rising[4] { 1.0f, 0.0f, 0.0f, 0.0f }, depths[4] { 1.0f, 1.0f, 1.0f, 1.0f };
-    const auto unmodulated = ProcessorTestAccess::readEngineInputs (processor, still, depths);
+    const auto unmodulated = readEngineInputs (still, depths);
 
     for (const auto& row : rows)
         EXPECT_NEAR (row.field (unmodulated), row.value, 1.0e-4f) << row.id;
@@ -390,7 +396,7 @@ TEST_F (BlockProcessing, EveryEngineInputReachesItsOwnFieldAndIsModulatedByItsOw
     for (const auto& row : rows)
     {
         assign (row.id, 1, 1.0, ModDirection::Up);
-        const auto modulated = ProcessorTestAccess::readEngineInputs (processor, rising, depths);
+        const auto modulated = readEngineInputs (rising, depths);
         getOrCreateModMatrix (processor.apvts).setProperty (getModSlotIds (modTargets()[(size_t) modTargetIndexOf (row.id)], 1).enabled,
                                                             false, nullptr);
 

@@ -4,7 +4,6 @@
 #include "modulation/RandomSteps.h"
 #include "params/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
-#include "tests/support/ProcessorTestAccess.h"
 #include "tests/support/StateContent.h"
 #include "tests/support/TemporaryPresetFolder.h"
 
@@ -32,7 +31,7 @@ namespace
         for (size_t t = 0; t < modTargets().size(); ++t)
             for (int lfo = 0; lfo < numLfos; ++lfo)
             {
-                const auto& slot = ProcessorTestAccess::modSlot (processor, (int) t, lfo);
+                const auto& slot = processor.getModRouter().slot ((int) t, lfo);
                 lines.add (modTargets()[t].parameterId + " " + juce::String (lfo + 1) + ": "
                            + (slot.enabled.load() ? "on " : "off ") + juce::String (slot.depth.load())
                            + " " + juce::String (slot.direction.load()));
@@ -41,7 +40,7 @@ namespace
         for (int lfo = 0; lfo < numLfos; ++lfo)
             for (int k = 0; k < numRandomSteps; ++k)
                 lines.add ("step " + juce::String (lfo + 1) + "." + juce::String (k) + ": "
-                           + juce::String (ProcessorTestAccess::randomStep (processor, lfo, k)));
+                           + juce::String (processor.getLfoBank().getRandomStep (lfo, k)));
 
         return lines;
     }

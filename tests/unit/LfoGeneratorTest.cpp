@@ -3,7 +3,8 @@
 #include "params/LfoDivisions.h"
 #include "params/LfoParameterIds.h"
 #include "params/StateIds.h"
-#include "tests/support/ProcessorTestAccess.h"
+#include "modulation/LfoBank.h"
+#include "processor/VantaroAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -98,11 +99,12 @@ TEST (ChaosNoise, StaysInItsRangeAndMovesSmoothly)
 //==============================================================================
 namespace
 {
-    // A processor whose LFOs are driven block by block, without audio.
+    // An LFO bank on a processor's parameters, driven block by block without audio.
     class Lfos : public ::testing::Test
     {
     protected:
         VantaroAudioProcessor processor;
+        LfoBank lfos { processor.apvts };
         float values[numLfos] {};
         float depths[numLfos] {};
 
@@ -116,11 +118,11 @@ namespace
         void advance (int numSamples, double sampleRate = 48000.0, double bpm = 120.0,
                       LfoTransportPosition position = {})
         {
-            ProcessorTestAccess::advanceLfos (processor, numSamples, sampleRate, bpm, position, values, depths);
+            lfos.advance (numSamples, sampleRate, bpm, position, values, depths);
         }
 
-        double cycle (int lfoIndex) const { return ProcessorTestAccess::lfoCyclePosition (processor, lfoIndex); }
-        float publishedPhase (int lfoIndex) const { return processor.getLfoPhases()[lfoIndex].phase.load(); }
+        double cycle (int lfoIndex) const { return lfos.getCyclePosition (lfoIndex); }
+        float publishedPhase (int lfoIndex) const { return lfos.getPhases()[lfoIndex].phase.load(); }
 
         static int divisionIndex (const char* name)
         {
@@ -140,7 +142,7 @@ TEST_F (Lfos, ABlockHoldsTheValueAtItsFirstSampleAndPublishesIt)
     advance (12000);
     EXPECT_NEAR (values[0], 0.0f, 1.0e-6f);
     EXPECT_FLOAT_EQ (depths[0], 0.7f) << "the depth travels beside the value, unapplied";
-    EXPECT_GT (processor.getLfoPhases()[0].timeMs.load(), 0.0) << "no longer stale";
+    EXPECT_GT (lfos.getPhases()[0].timeMs.load(), 0.0) << "no longer stale";
 
     advance (12000);
     EXPECT_NEAR (values[0], 1.0f, 1.0e-5f);
@@ -265,6 +267,7 @@ TEST_F (Lfos, WithoutChaosStoredStepsPassUnclamped)
     for (int k = 0; k < numRandomSteps; ++k)
         steps.setProperty (randomStepId (1, k), 3.0, nullptr);
 
+    lfos.reloadRandomSteps (processor.apvts);
     set (lfoShapeId (1), (float) LfoShape::Random);
     advance (256);
     EXPECT_FLOAT_EQ (values[0], 3.0f);

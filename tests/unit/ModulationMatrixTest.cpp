@@ -2,7 +2,7 @@
 #include "modulation/ModSlotIds.h"
 #include "params/ParamIds.h"
 #include "params/StateIds.h"
-#include "tests/support/ProcessorTestAccess.h"
+#include "processor/VantaroAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +75,9 @@ TEST_F (ModMatrix, ApplyModulationCases)
             matrix.setProperty (ids.enabled, true, nullptr);
         }
 
-        EXPECT_NEAR (ProcessorTestAccess::applyModulation (fresh, c.target, c.base, c.values, c.depths), c.expected,
-                     1.0e-6f)
+        ModRouter router;
+        router.rebuild (fresh.apvts);
+        EXPECT_NEAR (router.apply (c.target, c.base, c.values, c.depths), c.expected, 1.0e-6f)
             << c.what;
     }
 }
@@ -127,7 +128,7 @@ TEST_F (ModMatrix, GetOrCreateAppendsTheNodeOutsideTheUndoHistory)
 
 TEST_F (ModMatrix, TreeWritesReachTheAudioThreadsRouting)
 {
-    const auto& densityLfo2 = ProcessorTestAccess::modSlot (processor, 1, 1);
+    const auto& densityLfo2 = processor.getModRouter().slot (1, 1);
     ASSERT_FALSE (densityLfo2.enabled.load());
 
     assign (1, 2, true, 0.3, down);
@@ -153,9 +154,9 @@ TEST_F (ModMatrix, ALoadedNodeIsReadWhenItIsAdded)
 
     processor.apvts.state.appendChild (loaded, nullptr);
 
-    const auto& level = ProcessorTestAccess::modSlot (processor, 11, 3);
+    const auto& level = processor.getModRouter().slot (11, 3);
     EXPECT_TRUE (level.enabled.load());
     EXPECT_FLOAT_EQ (level.depth, 0.25f);
     EXPECT_EQ (level.direction, bipolar);
-    EXPECT_FLOAT_EQ (ProcessorTestAccess::modSlot (processor, 2, 0).depth, 0.5f) << "a depth that is no number";
+    EXPECT_FLOAT_EQ (processor.getModRouter().slot (2, 0).depth, 0.5f) << "a depth that is no number";
 }

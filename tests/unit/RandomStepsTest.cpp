@@ -1,6 +1,6 @@
 #include "modulation/RandomSteps.h"
 #include "params/StateIds.h"
-#include "tests/support/ProcessorTestAccess.h"
+#include "processor/VantaroAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace
         {
             RandomStepTable steps {};
             for (int k = 0; k < numRandomSteps; ++k)
-                steps[(size_t) k] = ProcessorTestAccess::randomStep (processor, lfoNumber - 1, k);
+                steps[(size_t) k] = processor.getLfoBank().getRandomStep (lfoNumber - 1, k);
             return steps;
         }
     };
@@ -81,8 +81,8 @@ TEST_F (RandomSteps, ALoadedNodeIsReadWithTextValuesAndDamageIgnored)
     loaded.setProperty ("lfo2step0", "inf", nullptr);
     processor.apvts.state.appendChild (loaded, nullptr);
 
-    EXPECT_FLOAT_EQ (ProcessorTestAccess::randomStep (processor, 0, 5), 0.25f);
-    EXPECT_FLOAT_EQ (ProcessorTestAccess::randomStep (processor, 3, 15), -0.75f);
-    EXPECT_EQ (ProcessorTestAccess::randomStep (processor, 1, 0), 0.0f);
+    EXPECT_FLOAT_EQ (processor.getLfoBank().getRandomStep (0, 5), 0.25f);
+    EXPECT_FLOAT_EQ (processor.getLfoBank().getRandomStep (3, 15), -0.75f);
+    EXPECT_EQ (processor.getLfoBank().getRandomStep (1, 0), 0.0f);
     EXPECT_EQ (readRandomSteps (processor.apvts, 1)[5], 0.25f);
 }
