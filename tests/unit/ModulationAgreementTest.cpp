@@ -1,7 +1,7 @@
 // What the editor draws for a modulated row and what the audio thread plays come from the same maths: for any
 // assignments, LFO depths and LFO values, a row shows exactly the engine input the block reads.
 
-#include "editor/controls/SwitchRow.h"
+#include "editor/rows/SwitchRow.h"
 #include "editor/modulation/ModulatedValue.h"
 #include "modulation/LfoBank.h"
 #include "modulation/ModMatrix.h"
