@@ -235,12 +235,11 @@ void GrainEngine::renderChunk (float* left, float* right, int count, bool mono, 
     }
 
     // 3. The per-sample frame: mix, limiter, output, feedback and the memory write. When no grain needs the
-    //    memory written meanwhile and drive holds still, the colour stage runs over the whole chunk first.
+    //    memory written meanwhile, the colour stage runs over the whole chunk first.
     //    A grain sum that overflowed (input near the top of the float range) would leave a NaN in the colour
     //    stage's recursive states for good, and every later memory write would then be replaced by silence:
     //    the stage is reset as soon as its output is not finite.
-    const auto colourFirst = slowCount == 0
-                          && std::all_of (c.drive, c.drive + count, [&c] (float d) { return d == c.drive[0]; });
+    const auto colourFirst = slowCount == 0;
 
     if (colourFirst)
     {
@@ -252,7 +251,7 @@ void GrainEngine::renderChunk (float* left, float* right, int count, bool mono, 
 
         std::copy (sumLeft, sumLeft + count, feedbackLeft);
         std::copy (sumRight, sumRight + count, feedbackRight);
-        colour.processRun (feedbackLeft, feedbackRight, count, c.damp, c.drive[0], params.contentionMode, ! mono);
+        colour.processRun (feedbackLeft, feedbackRight, count, c.damp, c.drive, params.contentionMode, ! mono);
 
         if (! allFinite (feedbackLeft, count) || (! mono && ! allFinite (feedbackRight, count)))
             colour.reset();
