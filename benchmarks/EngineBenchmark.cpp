@@ -60,6 +60,9 @@ static void configureEngineRun (benchmark::internal::Benchmark* b)
 
 BENCHMARK_CAPTURE (renderEngine, defaults, defaults())->Apply (configureEngineRun);
 BENCHMARK_CAPTURE (renderEngine, defaultsAtMovingGrainCount, defaultsAtMovingGrainCount())->Apply (configureEngineRun);
+// The same, with every grain pitched as the moving LFOs keep them (fall is almost never exactly 0 while they
+// move): the reads that pitched grains cost in any case, modulated or not, set apart from the modulation's own.
+BENCHMARK_CAPTURE (renderEngine, defaultsAtMovingGrainCount_pitched, pitched (defaultsAtMovingGrainCount()))->Apply (configureEngineRun);
 BENCHMARK_CAPTURE (renderEngine, cloud300, cloud (300.0f, 1000.0f, 0))->Apply (configureEngineRun);
 // Pitched and half reversed: every grain reads through the general gather path.
 BENCHMARK_CAPTURE (renderEngine, cloud300_pitched, pitched (cloud (300.0f, 1000.0f, 0)))->Apply (configureEngineRun);
