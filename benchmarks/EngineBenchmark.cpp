@@ -17,6 +17,17 @@ namespace
         return p;
     }
 
+    // The default sound with as many grains on average as the processor's benchmark with every LFO moving
+    // (ProcessBlockBenchmark's defaultsAllLfosMoving, 38.9): the engine at rest, so that the comparison charges
+    // the modulation with everything it costs, the engine's own work on moving inputs included. Grains last
+    // the default 280 ms, so 139 grains a second keep 38.9 of them sounding.
+    EngineParams defaultsAtMovingGrainCount()
+    {
+        EngineParams p;
+        p.density = 139.0f;
+        return p;
+    }
+
     EngineParams pitched (EngineParams p)
     {
         p.fall = 0.3f;
@@ -48,6 +59,10 @@ static void configureEngineRun (benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK_CAPTURE (renderEngine, defaults, defaults())->Apply (configureEngineRun);
+BENCHMARK_CAPTURE (renderEngine, defaultsAtMovingGrainCount, defaultsAtMovingGrainCount())->Apply (configureEngineRun);
+// The same, with every grain pitched as the moving LFOs keep them (fall is almost never exactly 0 while they
+// move): the reads that pitched grains cost in any case, modulated or not, set apart from the modulation's own.
+BENCHMARK_CAPTURE (renderEngine, defaultsAtMovingGrainCount_pitched, pitched (defaultsAtMovingGrainCount()))->Apply (configureEngineRun);
 BENCHMARK_CAPTURE (renderEngine, cloud300, cloud (300.0f, 1000.0f, 0))->Apply (configureEngineRun);
 // Pitched and half reversed: every grain reads through the general gather path.
 BENCHMARK_CAPTURE (renderEngine, cloud300_pitched, pitched (cloud (300.0f, 1000.0f, 0)))->Apply (configureEngineRun);

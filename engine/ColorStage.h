@@ -5,6 +5,7 @@
 #include "engine/DriveShaper.h"
 #include "engine/ShaperOversampler.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -82,14 +83,20 @@ public:
 #endif
     }
 
-    // A run of at most ShaperOversampler::maxRun samples with one drive and clip mode throughout and damp per
+    // A run of at most ShaperOversampler::maxRun samples with one clip mode throughout and damp and drive per
     // sample, in place: the same results as update and process sample by sample, with the oversampler run
     // stage by stage over the whole run.
-    void processRun (float* left, float* right, int count, const float* dampValues, float drive, int clipMode,
-                     bool stereo) noexcept
+    void processRun (float* left, float* right, int count, const float* dampValues, const float* driveValues,
+                     int clipMode, bool stereo) noexcept
     {
 #if VANTARO_SHAPER_SSE2
         float gains[ShaperOversampler::maxRun];
+
+        // The shaper's setting for each value at twice the rate (two per sample), as update leaves it for
+        // that value's sample, plus a register's worth of padding that the oversampler shapes and discards.
+        constexpr int pairSlots = 2 * ShaperOversampler::maxRun + 4;
+        alignas (16) float amounts[pairSlots];
+        alignas (16) float normalisations[pairSlots];
 
         // Filter and DC-blocker states live in locals through each loop, so the compiler keeps them in
         // registers instead of storing them through every sample (the run could alias them otherwise).
@@ -98,30 +105,43 @@ public:
 
         for (int i = 0; i < count; ++i)
         {
-            update (dampValues[i], drive, clipMode);
+            update (dampValues[i], driveValues[i], clipMode);
             left[i] = filterLeft.process (left[i], filterCoefficient, highpass);
 
             if (stereo)
                 right[i] = filterRight.process (right[i], filterCoefficient, highpass);
 
             gains[i] = dampGain;
+            amounts[2 * i] = amounts[2 * i + 1] = shaper.amount;
+            normalisations[2 * i] = normalisations[2 * i + 1] = shaper.normalisation;
         }
+
+        std::fill (amounts + 2 * count, amounts + 2 * count + 4, 1.0f);
+        std::fill (normalisations + 2 * count, normalisations + 2 * count + 4, 1.0f);
 
         channelState[0].filter = filterLeft;
 
         if (stereo)
             channelState[1].filter = filterRight;
 
+        auto lanes = [&amounts, &normalisations] (auto shape4)
+        {
+            return [&amounts, &normalisations, shape4] (__m128 v, int pair)
+            {
+                return shape4 (v, _mm_load_ps (amounts + pair), _mm_load_ps (normalisations + pair));
+            };
+        };
+
         for (int channel = 0; channel < (stereo ? 2 : 1); ++channel)
         {
             auto* samples = channel == 0 ? left : right;
 
             if (shaper.mode == DriveShaper::limit)
-                oversampler.processRun (channel, samples, count, [this] (__m128 v) { return shaper.limitShape4 (v); });
+                oversampler.processRun (channel, samples, count, lanes ([] (__m128 v, __m128 a, __m128 n) { return DriveShaper::limitShape4 (v, a, n); }));
             else if (shaper.mode == DriveShaper::saturate)
-                oversampler.processRun (channel, samples, count, [this] (__m128 v) { return shaper.saturateShape4 (v); });
+                oversampler.processRun (channel, samples, count, lanes ([] (__m128 v, __m128 a, __m128 n) { return DriveShaper::saturateShape4 (v, a, n); }));
             else
-                oversampler.processRun (channel, samples, count, [this] (__m128 v) { return shaper.foldShape4 (v); });
+                oversampler.processRun (channel, samples, count, lanes ([] (__m128 v, __m128 a, __m128 n) { return DriveShaper::foldShape4 (v, a, n); }));
         }
 
         auto dcLeft = channelState[0].dcBlocker;
@@ -149,7 +169,7 @@ public:
 #else
         for (int i = 0; i < count; ++i)
         {
-            update (dampValues[i], drive, clipMode);
+            update (dampValues[i], driveValues[i], clipMode);
             left[i] = process (0, left[i]);
 
             if (stereo)

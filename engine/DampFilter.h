@@ -20,11 +20,12 @@ namespace DampFilter
 
         const auto a = std::abs (damp);
         const auto ratio = fMid / f0;
-        const auto knee = std::pow (ratio, kneeAmount) * f0;
 
         if (a <= kneeAmount)
             return std::pow (ratio, a) * f0;
 
+        // Only past the knee: below it, a moving damp would pay for this power every sample for nothing.
+        const auto knee = std::pow (ratio, kneeAmount) * f0;
         return knee * std::pow (fEnd / knee, (a - kneeAmount) / kneeSpan);
     }
 

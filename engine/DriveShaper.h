@@ -74,29 +74,37 @@ struct DriveShaper
 
 #if VANTARO_DRIVE_SHAPER_SSE2
     // The same shapes on four values at once, lane by lane with the same operations.
-    __m128 limitShape4 (__m128 x) const noexcept
+    __m128 limitShape4 (__m128 x) const noexcept { return limitShape4 (x, _mm_set1_ps (amount), _mm_set1_ps (normalisation)); }
+    __m128 saturateShape4 (__m128 x) const noexcept { return saturateShape4 (x, _mm_set1_ps (amount), _mm_set1_ps (normalisation)); }
+    __m128 foldShape4 (__m128 x) const noexcept { return foldShape4 (x, _mm_set1_ps (amount), _mm_set1_ps (normalisation)); }
+
+    // As above with each lane's own drive (amount and normalisation as configure leaves them), for a run over
+    // which drive moves: lane for lane the arithmetic of a shaper configured for that lane's sample.
+    static __m128 limitShape4 (__m128 x, __m128 laneAmount, __m128 laneNormalisation) noexcept
     {
         const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), x);
-        const auto denominator = _mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (_mm_set1_ps (amount), magnitude));
-        return _mm_mul_ps (_mm_div_ps (x, denominator), _mm_set1_ps (normalisation));
+        const auto denominator = _mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (laneAmount, magnitude));
+        return _mm_mul_ps (_mm_div_ps (x, denominator), laneNormalisation);
     }
 
-    __m128 saturateShape4 (__m128 x) const noexcept
+    static __m128 saturateShape4 (__m128 x, __m128 laneAmount, __m128 laneNormalisation) noexcept
     {
-        alignas (16) float v[4];
+        alignas (16) float v[4], a[4], n[4];
         _mm_store_ps (v, x);
+        _mm_store_ps (a, laneAmount);
+        _mm_store_ps (n, laneNormalisation);
 
-        for (auto& value : v)
-            value = saturateShape (value);
+        for (int lane = 0; lane < 4; ++lane)
+            v[lane] = std::tanh (a[lane] * v[lane]) * n[lane];
 
         return _mm_load_ps (v);
     }
 
-    __m128 foldShape4 (__m128 x) const noexcept
+    static __m128 foldShape4 (__m128 x, __m128 laneAmount, __m128 laneNormalisation) noexcept
     {
         const auto one = _mm_set1_ps (1.0f);
         const auto minusOne = _mm_set1_ps (-1.0f);
-        auto y = _mm_mul_ps (_mm_set1_ps (amount), x);
+        auto y = _mm_mul_ps (laneAmount, x);
 
         auto select = [] (__m128 mask, __m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
 
@@ -108,7 +116,7 @@ struct DriveShaper
         }
 
         y = select (_mm_cmplt_ps (y, minusOne), minusOne, select (_mm_cmplt_ps (one, y), one, y));
-        return _mm_mul_ps (y, _mm_set1_ps (normalisation));
+        return _mm_mul_ps (y, laneNormalisation);
     }
 #endif
 };

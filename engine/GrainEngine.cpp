@@ -161,35 +161,42 @@ void GrainEngine::renderChunk (float* left, float* right, int count, bool mono, 
 
     // 1. Controls for every sample of the chunk (each smoother advances once per sample; one at rest just
     //    repeats its target), then the spawns they schedule.
-    auto fill = [count] (Smoother& smoother, float* values)
-    {
-        if (smoother.isSmoothing())
-            for (int i = 0; i < count; ++i)
-                values[i] = smoother.getNextValue();
-        else
-            std::fill (values, values + count, smoother.getTargetValue());
-    };
-
     auto& c = controls;
-    fill (blend, c.blend);
-    fill (damp, c.damp);
-    fill (drive, c.drive);
-    fill (modeGain, c.modeGain);
-    fill (regen, c.regen);
-    fill (memoryRetention, c.retention);
-    fill (size, c.size);
-    fill (density, c.density);
-    fill (spray, c.spray);
-    fill (fall, c.fall);
-    fill (reverse, c.reverse);
-    fill (levelGain, c.levelGain);
+    blend.fill (c.blend, count);
+    damp.fill (c.damp, count);
+    const auto driveMoves = drive.fill (c.drive, count);
+    modeGain.fill (c.modeGain, count);
+    regen.fill (c.regen, count);
+    memoryRetention.fill (c.retention, count);
+    const auto sizeMoves = size.fill (c.size, count);
+    const auto densityMoves = density.fill (c.density, count);
+    spray.fill (c.spray, count);
+    fall.fill (c.fall, count);
+    reverse.fill (c.reverse, count);
+    levelGain.fill (c.levelGain, count);
 
-    for (int i = 0; i < count; ++i)
+    // Values derived from a control that holds still are computed once for the chunk.
+    if (driveMoves)
     {
-        const auto driveCompensation = driveCompensationFor (params.feedbackMode, params.contentionMode, c.drive[i]);
-        c.loopGain[i] = c.regen[i] * c.modeGain[i] * driveCompensation;
-        c.norm[i] = overlapNormFor (c.density[i], c.size[i]);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto driveCompensation = driveCompensationFor (params.feedbackMode, params.contentionMode, c.drive[i]);
+            c.loopGain[i] = c.regen[i] * c.modeGain[i] * driveCompensation;
+        }
     }
+    else
+    {
+        const auto driveCompensation = driveCompensationFor (params.feedbackMode, params.contentionMode, c.drive[0]);
+
+        for (int i = 0; i < count; ++i)
+            c.loopGain[i] = c.regen[i] * c.modeGain[i] * driveCompensation;
+    }
+
+    if (sizeMoves || densityMoves)
+        for (int i = 0; i < count; ++i)
+            c.norm[i] = overlapNormFor (c.density[i], c.size[i]);
+    else
+        std::fill (c.norm, c.norm + count, overlapNormFor (c.density[0], c.size[0]));
 
     for (int i = 0; i < count; ++i)
     {
@@ -235,12 +242,11 @@ void GrainEngine::renderChunk (float* left, float* right, int count, bool mono, 
     }
 
     // 3. The per-sample frame: mix, limiter, output, feedback and the memory write. When no grain needs the
-    //    memory written meanwhile and drive holds still, the colour stage runs over the whole chunk first.
+    //    memory written meanwhile, the colour stage runs over the whole chunk first.
     //    A grain sum that overflowed (input near the top of the float range) would leave a NaN in the colour
     //    stage's recursive states for good, and every later memory write would then be replaced by silence:
     //    the stage is reset as soon as its output is not finite.
-    const auto colourFirst = slowCount == 0
-                          && std::all_of (c.drive, c.drive + count, [&c] (float d) { return d == c.drive[0]; });
+    const auto colourFirst = slowCount == 0;
 
     if (colourFirst)
     {
@@ -252,7 +258,7 @@ void GrainEngine::renderChunk (float* left, float* right, int count, bool mono, 
 
         std::copy (sumLeft, sumLeft + count, feedbackLeft);
         std::copy (sumRight, sumRight + count, feedbackRight);
-        colour.processRun (feedbackLeft, feedbackRight, count, c.damp, c.drive[0], params.contentionMode, ! mono);
+        colour.processRun (feedbackLeft, feedbackRight, count, c.damp, c.drive, params.contentionMode, ! mono);
 
         if (! allFinite (feedbackLeft, count) || (! mono && ! allFinite (feedbackRight, count)))
             colour.reset();

@@ -62,9 +62,12 @@ public:
         right = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
     }
 
-    // A run of samples of one channel at once, in place, with shape4 fixed for the run. The oversampler is a
-    // chain of FIR filters, so every stage can run over the whole run before the next: each kernel then
-    // computes four consecutive outputs in the four lanes of a register, with the single-sample arithmetic.
+    // A run of samples of one channel at once, in place. The oversampler is a chain of FIR filters, so every
+    // stage can run over the whole run before the next: each kernel then computes four consecutive outputs in
+    // the four lanes of a register, with the single-sample arithmetic. shape4 (v, pair) shapes the four values
+    // of pairs pair .. pair + 3 at twice the rate, pair a multiple of 4: pair p comes from input sample p / 2,
+    // so a shaper whose setting moves through the run can give each lane its own sample's setting. Lanes past
+    // the run's end hold zeros whose results are never read.
     template <typename Shape4>
     void processRun (int channel, float* samples, int count, const Shape4& shape4) noexcept
     {
@@ -107,8 +110,8 @@ public:
 
         for (int i = 0; i < pairs; i += 4)
         {
-            _mm_storeu_ps (a + taps + i, shape4 (_mm_loadu_ps (a + taps + i)));
-            _mm_storeu_ps (b + delayLength + i, shape4 (_mm_loadu_ps (b + delayLength + i)));
+            _mm_storeu_ps (a + taps + i, shape4 (_mm_loadu_ps (a + taps + i), i));
+            _mm_storeu_ps (b + delayLength + i, shape4 (_mm_loadu_ps (b + delayLength + i), i));
         }
 
         // Back down: the first decimator's outputs alternate between the second one's kernel and delay.

@@ -196,26 +196,30 @@ TEST (ColorStageLifecycle, RunsEqualSampleBySampleProcessing)
         juce::Random random (11);
         int position = 0;
 
-        // Runs of every length up to the maximum, stereo and mono, between stretches of single samples.
+        // Runs of every length up to the maximum, stereo and mono, between stretches of single samples. Drive
+        // holds still in some runs and moves in others (a sawtooth beyond both ends of its range, so clamped
+        // settings occur too): the oversampled shaper must then give each value its own sample's setting.
         for (int round = 0; round < 200; ++round)
         {
             const auto count = 1 + round % ShaperOversampler::maxRun;
             const auto stereo = round % 5 != 3;
-            const auto drive = 0.1f * (float) (round % 11);
-            float left[ShaperOversampler::maxRun], right[ShaperOversampler::maxRun], damps[ShaperOversampler::maxRun];
+            const auto driveMoves = round % 3 != 0;
+            float left[ShaperOversampler::maxRun], right[ShaperOversampler::maxRun], damps[ShaperOversampler::maxRun],
+                drives[ShaperOversampler::maxRun];
 
             for (int i = 0; i < count; ++i)
             {
                 left[i] = (random.nextFloat() - 0.5f) * 4.0f;
                 right[i] = (random.nextFloat() - 0.5f) * 4.0f;
                 damps[i] = std::sin (0.001f * (float) (position + i));
+                drives[i] = driveMoves ? -0.1f + 1.2f * (float) ((position + i) % 97) / 96.0f : 0.1f * (float) (round % 11);
             }
 
             float expectedLeft[ShaperOversampler::maxRun], expectedRight[ShaperOversampler::maxRun];
 
             for (int i = 0; i < count; ++i)
             {
-                single.update (damps[i], drive, mode);
+                single.update (damps[i], drives[i], mode);
                 expectedLeft[i] = single.process (0, left[i]);
                 expectedRight[i] = stereo ? single.process (1, right[i]) : right[i];
             }
@@ -225,7 +229,7 @@ TEST (ColorStageLifecycle, RunsEqualSampleBySampleProcessing)
                 // This stretch sample by sample, through the stereo path.
                 for (int i = 0; i < count; ++i)
                 {
-                    runs.update (damps[i], drive, mode);
+                    runs.update (damps[i], drives[i], mode);
                     if (stereo)
                         runs.processStereo (left[i], right[i]);
                     else
@@ -234,7 +238,7 @@ TEST (ColorStageLifecycle, RunsEqualSampleBySampleProcessing)
             }
             else
             {
-                runs.processRun (left, right, count, damps, drive, mode, stereo);
+                runs.processRun (left, right, count, damps, drives, mode, stereo);
             }
 
             for (int i = 0; i < count; ++i)
