@@ -165,10 +165,10 @@ FuzzHarness::InputTimer::InputTimer()
 FuzzHarness::InputTimer::~InputTimer()
 {
     const auto elapsed = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-    auto& harness = get();
-    harness.slowestInputMs = juce::jmax (harness.slowestInputMs, elapsed);
-    harness.totalInputMs += elapsed;
-    ++harness.numInputs;
+    auto& self = get();
+    self.slowestInputMs = juce::jmax (self.slowestInputMs, elapsed);
+    self.totalInputMs += elapsed;
+    ++self.numInputs;
 }
 
 FuzzHarness::PhaseTimer::PhaseTimer (Phase p)
