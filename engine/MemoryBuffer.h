@@ -25,16 +25,22 @@ struct MemoryBuffer
 
         if (newLength != length || newChannels != channels)
         {
-            storage.setSize (newChannels == 2 ? 3 : 1, newLength + mirrorLength);
-            spare.setSize (storage.getNumChannels(), storage.getNumSamples());
+            // Allocated zeroed: the system hands out large blocks as untouched zero pages, so a new instance
+            // costs no time and no resident memory for megabytes it has not written yet. Zeroing them here
+            // would touch every page (5.8 MB at 48 kHz, stereo).
+            storage.setSize (newChannels == 2 ? 3 : 1, newLength + mirrorLength, false, true);
+            spare.setSize (storage.getNumChannels(), storage.getNumSamples(), false, true);
+        }
+        else
+        {
+            // Prepared again at the same size: whatever the memory held is zeroed, both storages, whole.
+            for (auto* buffer : { &storage, &spare })
+                for (int ch = 0; ch < buffer->getNumChannels(); ++ch)
+                    juce::FloatVectorOperations::clear (buffer->getWritePointer (ch), newLength + mirrorLength);
         }
 
         length = newLength;
         channels = newChannels;
-
-        for (auto* buffer : { &storage, &spare })
-            for (int ch = 0; ch < buffer->getNumChannels(); ++ch)
-                juce::FloatVectorOperations::clear (buffer->getWritePointer (ch), length + mirrorLength);
 
         writtenExtent = 0;
         spareDirtyExtent = 0;

@@ -32,10 +32,13 @@ namespace
     }
 }
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree, juce::CriticalSection& lock)
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree, juce::CriticalSection& lock,
+                              FirstScan firstScan)
     : parameters (parameterTree), stateLock (lock)
 {
-    refresh();
+    if (firstScan == FirstScan::now)
+        refresh();
+
     attachToState();
 }
 

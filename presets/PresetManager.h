@@ -18,9 +18,15 @@ struct PresetEntry
 class PresetManager : private juce::ValueTree::Listener
 {
 public:
+    // Whether a new library lists the preset folder at once, writing the base preset there when the folder
+    // has none, or starts empty and touches no file until refresh(). The plug-in always scans; a test that
+    // never looks at the library builds it empty.
+    enum class FirstScan { now, onRefresh };
+
     // stateLock is the processor's lock around every whole-state read or replacement; the library holds it for
     // each of its operations that reads or writes the state tree.
-    PresetManager (juce::AudioProcessorValueTreeState& parameterTree, juce::CriticalSection& stateLock);
+    PresetManager (juce::AudioProcessorValueTreeState& parameterTree, juce::CriticalSection& stateLock,
+                   FirstScan firstScan = FirstScan::now);
     ~PresetManager() override;
 
     // Set by the processor: replaces the whole state with a preset's tree. Loading does nothing while empty.

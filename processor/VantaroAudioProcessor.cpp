@@ -8,13 +8,18 @@
 
 //==============================================================================
 VantaroAudioProcessor::VantaroAudioProcessor()
+    : VantaroAudioProcessor (PresetManager::FirstScan::now)
+{
+}
+
+VantaroAudioProcessor::VantaroAudioProcessor (PresetManager::FirstScan presetScan)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       // The tree gets no undo manager: it would record every parameter value it mirrors, host automation
       // included. The user's own edits reach the undo history through userEdits instead.
       apvts (*this, nullptr, StateIds::parameters, createParameterLayout()),
-      presetManager (apvts, stateLock)
+      presetManager (apvts, stateLock, presetScan)
 {
     apvts.state.addListener (this);
     rebuildModRouting();

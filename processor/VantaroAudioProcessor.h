@@ -21,6 +21,11 @@ class VantaroAudioProcessor : public juce::AudioProcessor,
 {
 public:
     VantaroAudioProcessor();
+
+    // A processor whose preset library may skip its first scan of the preset folder, for the fuzzers: they
+    // build one per input, and the state chunk's never looks at the library. The plug-in formats use the
+    // constructor above, which scans.
+    explicit VantaroAudioProcessor (PresetManager::FirstScan presetScan);
     ~VantaroAudioProcessor() override;
 
     //==============================================================================

@@ -1,6 +1,7 @@
 #include "tests/fuzz/FuzzHarness.h"
 
 #include "presets/GlobalSettings.h"
+#include "presets/StateFromXml.h"
 #include "presets/StorageLocations.h"
 #include "params/StateIds.h"
 #include "tests/support/StateContent.h"
@@ -61,6 +62,10 @@ FuzzHarness::FuzzHarness (const char* fuzzerName)
     // The plug-in writes both files itself: the first processor writes the base preset, the settings page's
     // save writes the settings (memory cleared on every preset load, as a new user has it).
     baselineState = makeBaselineState();
+
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (baselineState.getData(), (int) baselineState.getSize()))
+        baselineTree = stateFromXml (*xml);
+
     writeGlobalSettings (GlobalSettingsDefaults::windowSizePercent, true);
 
     for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false))
@@ -69,8 +74,21 @@ FuzzHarness::FuzzHarness (const char* fuzzerName)
 
 FuzzHarness::~FuzzHarness()
 {
-    if (slowestInputMs > 0.0)
+    if (numInputs > 0)
+    {
+        const auto perInput = [this] (double ms) { return ms / numInputs; };
+        auto rest = totalInputMs;
+
+        for (auto ms : phaseMs)
+            rest -= ms;
+
         std::fprintf (stderr, "%s: slowest input %.1f ms\n", name.toRawUTF8(), slowestInputMs);
+        std::fprintf (stderr, "%s: %d inputs, %.2f ms each: processor %.2f, round trip %.2f, audio %.2f, folder %.2f, "
+                              "the rest %.2f\n",
+                      name.toRawUTF8(), numInputs, perInput (totalInputMs), perInput (phaseMs[(size_t) Phase::processor]),
+                      perInput (phaseMs[(size_t) Phase::roundTrip]), perInput (phaseMs[(size_t) Phase::audio]),
+                      perInput (phaseMs[(size_t) Phase::folder]), perInput (rest));
+    }
 
     root.deleteRecursively();
     juce::Logger::setCurrentLogger (nullptr);
@@ -101,14 +119,22 @@ void FuzzHarness::AssertionsAbort::logMessage (const juce::String& message)
     std::abort();
 }
 
-std::unique_ptr<VantaroAudioProcessor> FuzzHarness::createProcessor() const
+std::unique_ptr<VantaroAudioProcessor> FuzzHarness::createProcessor (PresetManager::FirstScan presetScan) const
 {
-    auto processor = std::make_unique<VantaroAudioProcessor>();
+    const PhaseTimer timer (Phase::processor);
+    auto processor = std::make_unique<VantaroAudioProcessor> (presetScan);
     processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor->prepareToPlay (sampleRate, blockSize);
     processor->getEngine().setRandomSeed (7);
-    processor->setStateInformation (baselineState.getData(), (int) baselineState.getSize());
+    restoreBaseline (*processor);
     return processor;
+}
+
+void FuzzHarness::restoreBaseline (VantaroAudioProcessor& processor) const
+{
+    // What setStateInformation does with the chunk once parsed.
+    processor.applyState (baselineTree, false);
+    processor.presetManager.syncWithRestoredState();
 }
 
 const juce::MemoryBlock& FuzzHarness::getOriginalContent (const juce::String& fileName) const
@@ -138,6 +164,18 @@ FuzzHarness::InputTimer::InputTimer()
 FuzzHarness::InputTimer::~InputTimer()
 {
     const auto elapsed = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-    auto& slowest = get().slowestInputMs;
-    slowest = juce::jmax (slowest, elapsed);
+    auto& self = get();
+    self.slowestInputMs = juce::jmax (self.slowestInputMs, elapsed);
+    self.totalInputMs += elapsed;
+    ++self.numInputs;
+}
+
+FuzzHarness::PhaseTimer::PhaseTimer (Phase p)
+    : phase (p), start (std::chrono::steady_clock::now())
+{
+}
+
+FuzzHarness::PhaseTimer::~PhaseTimer()
+{
+    get().phaseMs[(size_t) phase] += std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
 }

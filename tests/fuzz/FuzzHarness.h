@@ -2,6 +2,7 @@
 
 #include "processor/VantaroAudioProcessor.h"
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 // Each input gets a fresh processor. The processor carries audio-thread state no public call resets (LFO
 // cycles, the chaos clock, control ramps, the stfu edge, open gestures): reused, one input would leave it for
 // the next, and a crash would only replay after the same sequence. Fresh, every artefact replays on its own.
+// One processor per input is enough: what the checks once asked of a second one (a state restored over a
+// different one) they ask of the same processor, put back to the baseline by a restore (FuzzOracle).
 class FuzzHarness
 {
 public:
@@ -29,11 +32,15 @@ public:
     static void initialise (const char* fuzzerName);
     static FuzzHarness& get();
 
-    // A processor prepared to play, with a fixed random seed, holding the baseline state; its preset library
-    // has scanned the folder as it is now.
-    std::unique_ptr<VantaroAudioProcessor> createProcessor() const;
+    // A processor prepared to play, with a fixed random seed, holding the baseline state. Its preset library
+    // has scanned the folder as it is now, or, with FirstScan::onRefresh, lists nothing and has read nothing.
+    std::unique_ptr<VantaroAudioProcessor> createProcessor (PresetManager::FirstScan presetScan = PresetManager::FirstScan::now) const;
 
     const juce::MemoryBlock& getBaselineState() const noexcept { return baselineState; }
+
+    // Puts the processor's state back to the baseline exactly as a host's restore of the baseline chunk does,
+    // from the tree that chunk parses to: parsed once, since the parse is most of a restore's time here.
+    void restoreBaseline (VantaroAudioProcessor& processor) const;
     const juce::File& getPresetFolder() const noexcept { return presetFolder; }
 
     // A folder of the fuzzer's own outside the preset folder, for files the checks write.
@@ -46,7 +53,7 @@ public:
     // the file when given nothing).
     static bool writeExactly (const juce::File& file, const void* data, size_t size);
 
-    // Times one input; the slowest is reported at exit.
+    // Times one input; the slowest, and the mean time per input with the phases below, are reported at exit.
     class InputTimer
     {
     public:
@@ -54,6 +61,21 @@ public:
         ~InputTimer();
 
     private:
+        std::chrono::steady_clock::time_point start;
+    };
+
+    // Where an input's time goes: building the processor, the round trip of its state, playing it, reading
+    // the preset folder. The rest is the input's own checks and tearing the processor down.
+    enum class Phase { processor, roundTrip, audio, folder, count };
+
+    class PhaseTimer
+    {
+    public:
+        explicit PhaseTimer (Phase);
+        ~PhaseTimer();
+
+    private:
+        Phase phase;
         std::chrono::steady_clock::time_point start;
     };
 
@@ -73,6 +95,9 @@ private:
     AssertionsAbort assertionsAbort;
     juce::File root, presetFolder, scratchFolder;
     juce::MemoryBlock baselineState;
+    juce::ValueTree baselineTree;
     std::map<juce::String, juce::MemoryBlock> originalFiles;
-    double slowestInputMs = 0.0;
+    double slowestInputMs = 0.0, totalInputMs = 0.0;
+    int numInputs = 0;
+    std::array<double, (size_t) Phase::count> phaseMs {};
 };

@@ -102,6 +102,7 @@ namespace FuzzOracle
 
     void expectAudioFiniteAndBounded (VantaroAudioProcessor& processor)
     {
+        const FuzzHarness::PhaseTimer timer (FuzzHarness::Phase::audio);
         juce::AudioBuffer<float> buffer (2, FuzzHarness::blockSize);
         juce::MidiBuffer midi;
 
@@ -124,17 +125,26 @@ namespace FuzzOracle
 
     void expectStateRestoresAsItself (VantaroAudioProcessor& processor)
     {
+        const FuzzHarness::PhaseTimer timer (FuzzHarness::Phase::roundTrip);
         const auto saved = saveState (processor);
         processor.setStateInformation (saved.getData(), (int) saved.getSize());
         expectSameState (saveState (processor), saved, "a saved state, restored, saves differently");
 
-        const auto elsewhere = FuzzHarness::get().createProcessor();
-        elsewhere->setStateInformation (saved.getData(), (int) saved.getSize());
-        expectSameState (saveState (*elsewhere), saved, "a saved state restored over a different one saves differently");
+        // Over the baseline, as a fresh processor holds it. The same processor serves: a restore replaces the
+        // whole tree and every parameter (the baseline has an entry for each), the rest of a processor (the
+        // library's selection, the undo history, the audio-thread state) never reaches a saved chunk, and the
+        // baseline is seen to be back byte for byte before the state goes over it.
+        const auto& harness = FuzzHarness::get();
+        harness.restoreBaseline (processor);
+        expectSameState (saveState (processor), harness.getBaselineState(), "the baseline, restored after another state, saves differently");
+
+        processor.setStateInformation (saved.getData(), (int) saved.getSize());
+        expectSameState (saveState (processor), saved, "a saved state restored over a different one saves differently");
     }
 
     FolderContent readFolder (const juce::File& folder)
     {
+        const FuzzHarness::PhaseTimer timer (FuzzHarness::Phase::folder);
         FolderContent content;
 
         for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))

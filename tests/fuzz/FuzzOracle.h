@@ -24,8 +24,9 @@ namespace FuzzOracle
     // reach the state's value. Every output sample must be finite and within the engine's ceiling.
     void expectAudioFiniteAndBounded (VantaroAudioProcessor& processor);
 
-    // The processor's state, saved and restored, saves as itself; restored into a fresh processor that held a
-    // different state, it saves as itself too. So nothing in it depends on what was there before it.
+    // The processor's state, saved and restored, saves as itself; restored over a different state (the
+    // baseline), it saves as itself too. So nothing in it depends on what was there before it. The processor
+    // is left holding the state it had.
     void expectStateRestoresAsItself (VantaroAudioProcessor& processor);
 
     // Every file of a folder (not its subfolders) with its exact content.

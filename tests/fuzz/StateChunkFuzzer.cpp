@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto& harness = FuzzHarness::get();
     const auto folderBefore = FuzzOracle::readFolder (harness.getPresetFolder());
 
-    auto processor = harness.createProcessor();
+    // The library only follows the name a restored state holds; no check here looks at what it lists.
+    auto processor = harness.createProcessor (PresetManager::FirstScan::onRefresh);
     FuzzOracle::expect (FuzzOracle::sameBytes (FuzzOracle::saveState (*processor), harness.getBaselineState()),
                         "a fresh processor does not hold the baseline state");
 

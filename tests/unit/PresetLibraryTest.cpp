@@ -101,6 +101,36 @@ TEST_F (PresetLibrary, FirstStartCreatesTheFolderAndAnInitBasePresetAtDefaults)
     EXPECT_EQ (params, processor->getParameters().size());
 }
 
+// The fuzzers' processor: its library skips the first scan, so an input's checks of the preset folder see only
+// what the input itself did. Until refreshed it reads, creates and writes nothing, a host restore included.
+TEST_F (PresetLibrary, WithoutTheFirstScanNothingIsTouchedUntilARefresh)
+{
+    const auto missing = presetFolder.folder().getChildFile ("not/scanned");
+    setTestEnvironmentVariable ("VANTARO_PRESET_DIR", missing.getFullPathName());
+
+    juce::MemoryBlock chunk;
+    {
+        VantaroAudioProcessor scanned;
+        scanned.apvts.state.getChildWithProperty ("id", "size").setProperty ("value", 280.0f, nullptr);
+        scanned.presetManager.setCurrentPreset (0);
+        scanned.getStateInformation (chunk);
+    }
+    ASSERT_TRUE (missing.deleteRecursively());
+
+    VantaroAudioProcessor unscanned (PresetManager::FirstScan::onRefresh);
+    auto& unlisted = unscanned.presetManager;
+    EXPECT_EQ (unlisted.getNumPresets(), 0);
+
+    unscanned.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_FLOAT_EQ (unscanned.apvts.getRawParameterValue ("size")->load(), 280.0f);
+    EXPECT_EQ (unscanned.apvts.state[StateIds::currentPreset].toString(), "Init") << "the restore keeps the name";
+    EXPECT_FALSE (missing.exists());
+
+    unlisted.refresh();
+    EXPECT_EQ (unlisted.getPresetNames(), juce::StringArray ("Init"));
+    EXPECT_TRUE (missing.getChildFile ("Init.vantaro").existsAsFile());
+}
+
 TEST_F (PresetLibrary, BasePresetsComeFirstThenNamesIgnoringCase)
 {
     writePreset ("b", false);
