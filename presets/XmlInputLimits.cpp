@@ -41,6 +41,27 @@ namespace XmlInputLimits
             }
         }
 
+        // Whether an instruction ("<?") appears anywhere past the declaration a document may open with, in a tag,
+        // a value or text alike. Nothing we write has one there (the writer escapes every '<' it stores), and the
+        // parser reads a tag's insides differently from the scan above, so an instruction the scan takes for part
+        // of an attribute can still meet the parser as an instruction followed by text, which it loops on.
+        bool hasInstructionPastDeclaration (const char* text, size_t numBytes) noexcept
+        {
+            size_t at = startsWith (text, 0, numBytes, "\xEF\xBB\xBF") ? 3 : 0;
+
+            while (at < numBytes && juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) (unsigned char) text[at]))
+                ++at;
+
+            if (startsWith (text, at, numBytes, "<?"))
+                at = skipPast (text, at + 2, numBytes, "?>");
+
+            for (; at + 1 < numBytes; ++at)
+                if (text[at] == '<' && text[at + 1] == '?')
+                    return true;
+
+            return false;
+        }
+
         bool readFileBounded (const juce::File& file, juce::MemoryBlock& data, bool& tooLarge)
         {
             tooLarge = false;
@@ -169,6 +190,9 @@ namespace XmlInputLimits
                                                 || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (text));
 
         if (! isUtf16 && ! isValidUtf8 (text, numBytes))
+            return false;
+
+        if (hasInstructionPastDeclaration (text, numBytes))
             return false;
 
         const auto shape = scan (text, numBytes);

@@ -33,7 +33,8 @@ namespace XmlInputLimits
     bool isValidUtf8 (const char* text, size_t numBytes) noexcept;
 
     // Whether text may be handed to the framework's parser: within maxBytes and maxDepth, no document type, no
-    // processing instruction inside an element with text after it (the parser loops on that for ever),
+    // processing instruction but the opening declaration (inside an element with text after it the parser loops
+    // on one for ever, and inside a tag the scan cannot tell where the parser will meet it),
     // and either UTF-16 behind its byte order mark or valid UTF-8, the two ways the parser reads a file.
     bool isAcceptable (const char* text, size_t numBytes) noexcept;
 

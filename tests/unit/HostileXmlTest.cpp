@@ -65,8 +65,15 @@ TEST (XmlInputLimits, RefusesTooDeepTooLargeAndDocumentTypes)
     // declaration before the root is what every file we write starts with.
     EXPECT_FALSE (accepts ("<A><?x?>> <B/></A>"));
     EXPECT_FALSE (accepts ("<A><?x?> <!-- c --> <?y?>text</A>"));
-    EXPECT_TRUE (accepts ("<A><?x?>\n<B/></A>"));
     EXPECT_TRUE (accepts ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<A><B/></A>"));
+    EXPECT_TRUE (accepts ("\xEF\xBB\xBF <?xml version=\"1.0\"?>\n<A b=\"?&lt;?\"/>"));
+
+    // Past the declaration no instruction is taken, wherever it sits: the scan and the parser read a tag's
+    // insides differently, and a fuzzer found an instruction the scan took for part of an attribute value
+    // (an attribute cut short by a second copy of the document) that the parser met as one followed by text.
+    EXPECT_FALSE (accepts ("<A><?x?>\n<B/></A>"));
+    EXPECT_FALSE (accepts ("<A><B c=\"d<?xml v=\"1\"?>\n<E><?x e=\"f?>> <G/></E></A>"));
+    EXPECT_FALSE (accepts ("<?xml version=\"1.0\"?><?x?><A/>"));
 
     const std::string large (XmlInputLimits::maxBytes + 1, ' ');
     EXPECT_FALSE (XmlInputLimits::isAcceptable (large.data(), large.size()));
