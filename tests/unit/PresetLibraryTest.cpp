@@ -148,7 +148,7 @@ TEST_F (PresetLibrary, OnlyWellFormedPresetFilesDirectlyInTheFolderAreListed)
         ASSERT_TRUE (file (fileName).replaceWithText (text));
     };
 
-    const auto state = juce::ValueTree (StateIds::parameters).toXmlString();
+    const auto state = juce::ValueTree (StateIds::parameters).toXmlString (juce::XmlElement::TextFormat().withoutHeader());
     write ("lower.vantaro", "<?xml version=\"1.0\"?><vantaro_preset base=\"yes\">" + state + "</vantaro_preset>");
     write ("damaged.vantaro", "<?xml version=\"1.0\"?><VANTARO_PRESET base=\"0\"><PARAMETERS stateVersion=\"1\"><PA");
     write ("foreign.vantaro", "<?xml version=\"1.0\"?><SOMETHING_ELSE base=\"1\">" + state + "</SOMETHING_ELSE>");
