@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include "presets/AtomicFileWrite.h"
+#include "presets/FactoryBank.h"
 #include "presets/PresetFileFormat.h"
 #include "presets/StateFromXml.h"
 #include "presets/StorageLocations.h"
@@ -36,6 +37,11 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree,
     : parameters (parameterTree), stateLock (lock)
 {
     refresh();
+
+    // After the scan, so an empty folder still gets its "Init" exactly as before the bank existed.
+    if (FactoryBank::installNew (getPresetFolder()) > 0)
+        refresh();
+
     attachToState();
 }
 
@@ -352,6 +358,19 @@ juce::Result PresetManager::deletePreset (int index)
 
     notifyPresetStateChanged();
     return juce::Result::ok();
+}
+
+int PresetManager::restoreFactoryPresets()
+{
+    const juce::ScopedLock lock (stateLock);
+    const auto written = FactoryBank::restoreMissing (getPresetFolder());
+
+    // The rescan keeps the current preset (or none) by name; the state and its modified flag are not touched.
+    if (written > 0)
+        refresh();
+
+    notifyPresetStateChanged();
+    return written;
 }
 
 void PresetManager::setCurrentPreset (int index)
