@@ -1,4 +1,5 @@
 #include "presets/AtomicFileWrite.h"
+#include "presets/GlobalSettings.h"
 #include "presets/PresetManager.h"
 #include "params/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
@@ -13,12 +14,15 @@
 namespace
 {
     // Each test gets an empty preset folder; the processor (and with it the library's first scan) is created
-    // only once the test has put the files it needs in place.
+    // only once the test has put the files it needs in place. The factory bank counts as installed and since
+    // removed: its own tests are FactoryBankTest's.
     class PresetLibrary : public ::testing::Test
     {
     protected:
         ScopedPresetFolder presetFolder;
         std::unique_ptr<VantaroAudioProcessor> processor;
+
+        void SetUp() override { ASSERT_TRUE (markFactoryBankOffered()); }
 
         PresetManager& library()
         {
@@ -53,7 +57,8 @@ namespace
         {
             juce::StringArray names;
             for (const auto& f : presetFolder.folder().findChildFiles (juce::File::findFiles, false))
-                names.add (f.getFileName());
+                if (f != getGlobalSettingsFile()) // beside the presets, and no preset
+                    names.add (f.getFileName());
             names.sort (true);
             return names;
         }
