@@ -358,7 +358,7 @@ TEST_F (PresetsPageTest, FactoryWritesBackTheMissingFactoryPresetsWithoutAskingO
     EXPECT_EQ (page.getStatusText(), "restored 1 factory preset");
     EXPECT_EQ (library().getPresetNames().size(), namesBefore.size() + 1);
     EXPECT_EQ (library().getPreset (library().getCurrentIndex()).name, "Dust") << "the current preset stays current";
-    EXPECT_EQ (page.getList().getNumRowsOnScreen() > 0 ? page.getList().getListBoxModel()->getNumRows() : -1, library().getNumPresets());
+    EXPECT_EQ (page.getNumRows(), library().getNumPresets()) << "the list shows the restored preset";
 
     page.getFactoryButton().onClick();
     EXPECT_EQ (page.getStatusText(), "no factory preset missing");

@@ -83,7 +83,8 @@ namespace
             const auto root = part ("root", "220");
             const auto third = part ("third", "277.18");
             const auto fifth = part ("fifth", "329.63");
-            command = { "sox", "-m", "-v", "1", root, "-v", "0.35", third, "-v", "0.35", fifth, file.getFullPathName() };
+            command = juce::StringArray { "sox", "-m", "-v", "1", root, "-v", "0.35", third, "-v", "0.35", fifth,
+                                          file.getFullPathName() };
         }
 
         command.addArray ({ "gain", "-n", "-6" });

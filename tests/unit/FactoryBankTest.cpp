@@ -46,9 +46,10 @@ namespace
     protected:
         ScopedPresetFolder presetFolder;
 
+        // In the folder the instances use now (a test may point them at another of its own).
         juce::File file (const juce::String& name) const
         {
-            return juce::File (presetFolder.folder().getFullPathName() + juce::File::getSeparatorString() + name + ".vantaro");
+            return PresetManager::getPresetFile (name);
         }
 
         // One instance starting up in the folder, as a host opening a project does.
@@ -67,7 +68,7 @@ namespace
         juce::StringArray presetFilesOnDisk() const
         {
             juce::StringArray names;
-            for (const auto& f : presetFolder.folder().findChildFiles (juce::File::findFiles, false, PresetFileFormat::wildcard))
+            for (const auto& f : PresetManager::getPresetFolder().findChildFiles (juce::File::findFiles, false, PresetFileFormat::wildcard))
                 names.add (f.getFileNameWithoutExtension());
             names.sort (true);
             return names;

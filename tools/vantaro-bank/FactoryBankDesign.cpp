@@ -200,10 +200,9 @@ namespace
           { { 1, { 0.1f, 0.6f, -0.3f, -0.8f, 0.2f, 0.9f, 0.4f, -0.5f, -0.1f, 0.7f, -0.6f, 0.3f, 0.8f, -0.2f, -0.9f, 0.5f } } } },
     };
 
-    const char* shapeName (int shape)
+    juce::String shapeName (int shape)
     {
-        static const auto names = lfoShapeChoices();
-        return names[shape].toRawUTF8();
+        return lfoShapeChoices()[shape];
     }
 
     juce::String valueText (const Value& v)
@@ -248,9 +247,9 @@ juce::String recipe (const Preset& preset)
 
         for (const auto& a : preset.assignments)
             if (a.lfo == lfo.number)
-                routes.add (juce::String (a.direction == up ? "+" : a.direction == down ? "-" : "±") + a.target);
+                routes.add (juce::String (a.target) + (a.direction == up ? " up" : a.direction == down ? " down" : " both ways"));
 
-        parts.add (text + " > " + routes.joinIntoString (" "));
+        parts.add (text + " moves " + routes.joinIntoString (" and "));
     }
 
     return parts.joinIntoString (", ");

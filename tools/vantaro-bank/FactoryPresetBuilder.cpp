@@ -7,6 +7,8 @@
 #include "params/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
 
+#include <stdexcept>
+
 namespace
 {
     void setParameter (VantaroAudioProcessor& processor, const juce::String& id, float value)

@@ -7,6 +7,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
 #include <iostream>
 
 int main (int argc, char** argv)
