@@ -9,6 +9,8 @@
 #include "tests/support/ProcessorTestAccess.h"
 #include "tests/support/TemporaryPresetFolder.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -332,7 +334,9 @@ TEST (FactoryBankQuality, EveryPresetIsCleanAudibleBoundedAndUnlikeTheOthers)
             {
                 const auto in = rms (input.getReadPointer (0, s), window);
                 if (in > 0.001)
+                {
                     EXPECT_GT (db (rms (mono.data() + s, window)), db (in) - 50.0) << "silent at " << s / sampleRate << " s";
+                }
             }
 
             // No runaway: the last second, long after the input stopped, stays within 6 dB of the input's level
