@@ -88,7 +88,7 @@ namespace
         prepareHeadlessDisplay();
         EditorScene scene;
         scene.editor->setUiScale (2.0f);
-        scene.editor->showPage (VantaroAudioProcessorEditor::Page::modulation);
+        scene.editor->showPage (Page::modulation);
         scene.editor->addToDesktop (0);   // the timers only work for what is on screen
         scene.editor->setVisible (true);
         auto& page = scene.editor->getModulationPage();

@@ -9,18 +9,7 @@
 #include "params/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
 
-namespace
-{
-    void wireNavigation (PageNavigation& page, VantaroAudioProcessorEditor& editor, PresetManager& presets)
-    {
-        using Page = VantaroAudioProcessorEditor::Page;
-        page.onShowFx = [&editor] { editor.showPage (Page::fx); };
-        page.onShowModulation = [&editor] { editor.showPage (Page::modulation); };
-        page.onShowPresets = [&editor] { editor.showPage (Page::presets); };
-        page.onShowSettings = [&editor] { editor.showPage (Page::settings); };
-        page.onPresetChosen = [&presets] (int index) { presets.loadPreset (index); };
-    }
-}
+#include <algorithm>
 
 VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
@@ -39,14 +28,11 @@ VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor&
     dismissArea.setAlwaysOnTop (true);   // the framework's resize corner is always on top: the area must cover it too
     dismissArea.onDismiss = [this] { closePopup(); };
 
-    for (auto* page : { (juce::Component*) &fxPage, (juce::Component*) &modulationPage,
-                        (juce::Component*) &presetsPage, (juce::Component*) &settingsPage })
-        contentComponent.addChildComponent (page);
-
-    wireNavigation (fxPage, *this, vantaroProcessor.presetManager);
-    wireNavigation (modulationPage, *this, vantaroProcessor.presetManager);
-    wireNavigation (presetsPage, *this, vantaroProcessor.presetManager);
-    wireNavigation (settingsPage, *this, vantaroProcessor.presetManager);
+    addPage (Page::fx, fxPage);
+    addPage (Page::modulation, modulationPage);
+    addPage (Page::presets, presetsPage);
+    addPage (Page::settings, settingsPage);
+    jassert (std::all_of (pageSlots.begin(), pageSlots.end(), [] (const PageSlot& slot) { return slot.component != nullptr; }));
 
     // The library may report a change from a host's thread (a restore or a save): the displays are always
     // refreshed on the message thread, and never once this editor is gone.
@@ -76,7 +62,7 @@ VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor&
     fxPage.onStfu = [this] { vantaroProcessor.clearRequested.exchange (true); };
     settingsPage.onWindowScaleChosen = [this] (float scale) { setUiScale (scale); };
 
-    showPage (Page::fx);
+    showPage (homePage);
 
     using namespace PageGeometry;
     constrainer.setFixedAspectRatio ((double) width / (double) height);
@@ -106,36 +92,46 @@ void VantaroAudioProcessorEditor::setUiScale (float scale)
     setSize (juce::roundToInt (PageGeometry::width * scale), juce::roundToInt (PageGeometry::height * scale));
 }
 
+template <typename PageComponent>
+void VantaroAudioProcessorEditor::addPage (Page page, PageComponent& component)
+{
+    const auto index = static_cast<std::size_t> (page);
+    jassert (index < pageCount && pageSlots[index].component == nullptr);   // a page without a row in pageTabs, or added twice
+
+    if (index >= pageCount)
+        return;
+
+    pageSlots[index] = { &component, &component.getHeader() };
+    contentComponent.addChildComponent (component);
+    component.onShowPage = [this] (Page shown) { showPage (shown); };
+    component.onPresetChosen = [&presets = vantaroProcessor.presetManager] (int preset) { presets.loadPreset (preset); };
+}
+
+VantaroAudioProcessorEditor::PageSlot& VantaroAudioProcessorEditor::slotOf (Page page)
+{
+    const auto index = static_cast<std::size_t> (page);
+    jassert (index < pageCount);
+    return pageSlots[juce::jmin (index, pageCount - 1)];
+}
+
 juce::Component& VantaroAudioProcessorEditor::getPage (Page page)
 {
-    switch (page)
-    {
-        case Page::modulation: return modulationPage;
-        case Page::presets:    return presetsPage;
-        case Page::settings:   return settingsPage;
-        case Page::fx:         break;
-    }
-
-    return fxPage;
+    return *slotOf (page).component;
 }
 
 Header& VantaroAudioProcessorEditor::getHeader (Page page)
 {
-    switch (page)
-    {
-        case Page::modulation: return modulationPage.getHeader();
-        case Page::presets:    return presetsPage.getHeader();
-        case Page::settings:   return settingsPage.getHeader();
-        case Page::fx:         break;
-    }
-
-    return fxPage.getHeader();
+    return *slotOf (page).header;
 }
 
 void VantaroAudioProcessorEditor::showPage (Page page)
 {
-    for (auto candidate : { Page::fx, Page::modulation, Page::presets, Page::settings })
-        getPage (candidate).setVisible (candidate == page);
+    // Pages are hidden and shown in the order of their values, as they always were: hiding the page that holds
+    // the focus hands it to the content, which passes it to the first control of a page already visible.
+    auto& shown = getPage (page);
+
+    for (auto& slot : pageSlots)
+        slot.component->setVisible (slot.component == &shown);
 }
 
 void VantaroAudioProcessorEditor::refreshPresetDisplays()
@@ -143,8 +139,8 @@ void VantaroAudioProcessorEditor::refreshPresetDisplays()
     auto& presets = vantaroProcessor.presetManager;
     const auto names = presets.getPresetNames();
 
-    for (auto page : { Page::fx, Page::modulation, Page::presets, Page::settings })
-        getHeader (page).getPresetButton().setPresetList (names, presets.getCurrentIndex(), presets.isModified());
+    for (auto& slot : pageSlots)
+        slot.header->getPresetButton().setPresetList (names, presets.getCurrentIndex(), presets.isModified());
 
     presetsPage.refreshList();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "editor/pages/FXPage.h"
 #include "editor/FocusAfterClick.h"
+#include "editor/Page.h"
+#include "editor/pages/FXPage.h"
 #include "editor/pages/PresetsPage.h"
 #include "editor/pages/SettingsPage.h"
 #include "editor/pages/ModulationPage.h"
@@ -9,11 +10,12 @@
 #include "editor/modulation/ModPopupHost.h"
 #include "editor/modulation/ModulationContext.h"
 
+#include <array>
 #include <memory>
 
 class VantaroAudioProcessor;
 
-// The plug-in window: four pages laid out in a fixed 360 x 488 space that is scaled as a whole to the window.
+// The plug-in window: its pages laid out in a fixed 360 x 488 space that is scaled as a whole to the window.
 // It keeps the scale in the project, routes page changes and preset choices, forwards undo keys to the
 // processor and holds the modulation popup. Message thread only.
 class VantaroAudioProcessorEditor final : public juce::AudioProcessorEditor, public ModPopupHost
@@ -21,8 +23,6 @@ class VantaroAudioProcessorEditor final : public juce::AudioProcessorEditor, pub
 public:
     explicit VantaroAudioProcessorEditor (VantaroAudioProcessor&);
     ~VantaroAudioProcessorEditor() override;
-
-    enum class Page { fx, modulation, presets, settings };
 
     void setUiScale (float scale);
     void showPage (Page page);
@@ -60,6 +60,19 @@ private:
     ModulationPage modulationPage;
     PresetsPage presetsPage;
     SettingsPage settingsPage;
+
+    // Each page's component and header, by the page's value.
+    struct PageSlot
+    {
+        juce::Component* component = nullptr;
+        Header* header = nullptr;
+    };
+
+    std::array<PageSlot, pageCount> pageSlots;
+
+    template <typename PageComponent>
+    void addPage (Page page, PageComponent& component);
+    PageSlot& slotOf (Page page);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantaroAudioProcessorEditor)
 };

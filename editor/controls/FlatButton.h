@@ -8,7 +8,7 @@
 class FlatButton final : public LeftClickButton
 {
 public:
-    explicit FlatButton (const juce::String& text);
+    explicit FlatButton (const juce::String& text = {});
 
     bool isSelected = false;
     bool useCustomFont = false;

@@ -1,28 +1,42 @@
 #include "editor/controls/Header.h"
 
-Header::Header (int activePage)
+namespace
 {
-    logo.isActive = activePage == fxPage;
-    logo.setTitle ("fx");
-    logo.onClick = [this] { if (onShowFx) onShowFx(); };
+    // The icon buttons stand at the right end, one pitch apart; the last overhangs the header's right edge so
+    // that its icon lines up with the page's right margin.
+    constexpr int iconButtonSize = 22;
+    constexpr int iconButtonPitch = 37;
+    constexpr int lastIconButtonFromRight = 17;
+}
+
+Header::Header (Page activePage)
+{
+    logo.isActive = activePage == homePage;
+    logo.setTitle (pageTabs.front().title);
+    logo.onClick = [this] { if (onShowPage) onShowPage (homePage); };
     addAndMakeVisible (logo);
 
     presetButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     presetButton.onPresetChosen = [this] (int index) { if (onPresetChosen) onPresetChosen (index); };
     addAndMakeVisible (presetButton);
 
-    struct PageButton { FlatButton& button; IconPainter icon; int page; const char* title; std::function<void()>& action; };
-
-    for (auto& [button, icon, page, title, action] : { PageButton { presetsButton, drawGridIcon, presetsPage, "presets", onShowPresets },
-                                                       PageButton { modulationButton, drawWaveIcon, modulationPage, "modulation", onShowModulation },
-                                                       PageButton { settingsButton, drawMenuIcon, settingsPage, "settings", onShowSettings } })
+    for (std::size_t i = 1; i < pageCount; ++i)
     {
-        button.iconPainter = icon;
-        button.isSelected = activePage == page;
-        button.setTitle (title);
-        button.onClick = [&callback = action] { if (callback) callback(); };
+        const auto& tab = pageTabs[i];
+        auto& button = pageButtons[i - 1];
+        button.iconPainter = tab.icon;
+        button.isSelected = activePage == tab.page;
+        button.setTitle (tab.title);
+        button.onClick = [this, page = tab.page] { if (onShowPage) onShowPage (page); };
         addAndMakeVisible (button);
     }
+}
+
+FlatButton& Header::getPageButton (Page page)
+{
+    const auto index = tabIndexOf (page);
+    jassert (index > 0 && index < pageCount);   // the home page has the logo, not a button
+    return pageButtons[juce::jlimit<std::size_t> (1, pageCount - 1, index) - 1];
 }
 
 void Header::resized()
@@ -36,7 +50,10 @@ void Header::resized()
     const auto gap = juce::jmin (w - left, 60);
     presetButton.setBounds (left + gap, (h - 18) / 2, juce::jlimit (0, 125, w - left - gap), 18);
 
-    presetsButton.setBounds (w - 91, h / 2 - 11, 22, 22);
-    modulationButton.setBounds (w - 54, h / 2 - 11, 22, 22);
-    settingsButton.setBounds (w - 17, h / 2 - 11, 22, 22);
+    const auto lastX = w - lastIconButtonFromRight;
+    const auto buttonCount = (int) pageButtons.size();
+
+    for (int i = 0; i < buttonCount; ++i)
+        pageButtons[(std::size_t) i].setBounds (lastX - (buttonCount - 1 - i) * iconButtonPitch, h / 2 - iconButtonSize / 2,
+                                                iconButtonSize, iconButtonSize);
 }

@@ -44,7 +44,7 @@ public:
 private:
     const ModulationContext* const modulationContext;
 
-    Header header { Header::fxPage };
+    Header header { Page::fx };
     HSlider size, density, spray, regen, blend, reverse, level;
     SwitchRow feedbackRow;
     HSlider damp, drive, fall;

@@ -44,7 +44,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& state;
-    Header header { Header::modulationPage };
+    Header header { Page::modulation };
     const ModulationContext& modulationContext;
     std::array<std::unique_ptr<SegmentButton>, 4> tabs;
     LfoWaveformDisplay display;

@@ -55,7 +55,7 @@ private:
     void showStatus (const juce::String& text);
 
     PresetManager& library;
-    Header header { Header::presetsPage };
+    Header header { Page::presets };
     juce::ListBox list;
     SegmentButton saveAsButton { "save as" }, renameButton { "rename" }, deleteButton { "delete" }, folderButton { "folder" };
     SegmentButton factoryButton { "factory" }; // writes back the factory presets that are missing, overwriting none

@@ -55,7 +55,7 @@ private:
     void edit();
     juce::Rectangle<int> windowSizeFieldArea() const;
 
-    Header header { Header::settingsPage };
+    Header header { Page::settings };
     SegmentButton saveButton { "save" };
     SegmentButton resetButton { "reset" };
     GestureSlider windowSizeSlider, stfuOnLoadSlider;

@@ -71,8 +71,8 @@ TEST_F (Accessibility, SwitchesAndButtonsAreNamedAndReachable)
     auto& header = page.getHeader();
     const std::pair<juce::Component*, const char*> named[] = {
         { &page.getStfuButton(), "stfu" },          { &header.getLogo(), "fx" },
-        { &header.getPresetsButton(), "presets" },  { &header.getModulationButton(), "modulation" },
-        { &header.getSettingsButton(), "settings" }, { &header.getPresetButton(), "preset" },
+        { &header.getPageButton (Page::presets), "presets" },  { &header.getPageButton (Page::modulation), "modulation" },
+        { &header.getPageButton (Page::settings), "settings" }, { &header.getPresetButton(), "preset" },
     };
 
     for (const auto& [component, title] : named)

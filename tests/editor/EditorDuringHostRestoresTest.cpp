@@ -197,7 +197,6 @@ TEST_F (EditorDuringHostRestores, EveryPageShowsWholeStatesWhileAHostRestoresAnd
         }
     });
 
-    using Page = VantaroAudioProcessorEditor::Page;
     constexpr int openings = 2, framesPerPage = 6;
     int frames = 0;
     std::set<juce::String> tornPopups, tornRoutings;

@@ -48,7 +48,6 @@ TEST_F (EditorDuringPlayback, EveryPageAndPopupKeepsTheAudioSound)
         }
     });
 
-    using Page = VantaroAudioProcessorEditor::Page;
     const char* targets[] = { ParamIds::size, ParamIds::fall, ParamIds::contentionMode, ParamIds::level };
 
     for (int round = 0; round < 20; ++round)

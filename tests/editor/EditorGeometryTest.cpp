@@ -8,25 +8,27 @@
 
 TEST (HeaderLayout, PlacesLogoPresetButtonAndPageButtonsAt324By32)
 {
-    Header header (Header::fxPage);
+    Header header (Page::fx);
     header.setSize (324, 32);
 
     EXPECT_EQ (header.getLogo().getBounds(), juce::Rectangle<int> (0, 8, 22, 16));
     EXPECT_EQ (header.getPresetButton().getBounds(), juce::Rectangle<int> (88, 7, 125, 18));
-    EXPECT_EQ (header.getPresetsButton().getBounds(), juce::Rectangle<int> (233, 5, 22, 22));
-    EXPECT_EQ (header.getModulationButton().getBounds(), juce::Rectangle<int> (270, 5, 22, 22));
-    EXPECT_EQ (header.getSettingsButton().getBounds(), juce::Rectangle<int> (307, 5, 22, 22));
+    EXPECT_EQ (header.getPageButton (Page::presets).getBounds(), juce::Rectangle<int> (233, 5, 22, 22));
+    EXPECT_EQ (header.getPageButton (Page::modulation).getBounds(), juce::Rectangle<int> (270, 5, 22, 22));
+    EXPECT_EQ (header.getPageButton (Page::settings).getBounds(), juce::Rectangle<int> (307, 5, 22, 22));
 }
 
 TEST (HeaderLayout, HighlightsOnlyItsOwnPage)
 {
-    Header fx (Header::fxPage), presets (Header::presetsPage);
+    for (const auto& active : pageTabs)
+    {
+        Header header (active.page);
+        EXPECT_EQ (header.getLogo().isActive, active.page == Page::fx) << "header of " << active.title;
 
-    EXPECT_TRUE (fx.getLogo().isActive);
-    EXPECT_FALSE (fx.getPresetsButton().isSelected || fx.getModulationButton().isSelected || fx.getSettingsButton().isSelected);
-    EXPECT_FALSE (presets.getLogo().isActive);
-    EXPECT_TRUE (presets.getPresetsButton().isSelected);
-    EXPECT_FALSE (presets.getModulationButton().isSelected || presets.getSettingsButton().isSelected);
+        for (auto page : { Page::presets, Page::modulation, Page::settings })
+            EXPECT_EQ (header.getPageButton (page).isSelected, page == active.page)
+                << "header of " << active.title << ", button of " << pageTabs[tabIndexOf (page)].title;
+    }
 }
 
 TEST (ButtonRowLayout, SharesTheWidthSixPixelsApartWithinOnePixel)

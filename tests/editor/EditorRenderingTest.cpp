@@ -108,7 +108,6 @@ TEST_F (EditorRendering, PresetDisplaysFollowTheLibraryOnEveryPage)
     setValue ("size", 600.0f);
     juce::ignoreUnused (processor->apvts.copyState());   // the framework mirrors the value into the tree
 
-    using Page = VantaroAudioProcessorEditor::Page;
 
     for (auto page : { Page::fx, Page::modulation, Page::presets, Page::settings })
         EXPECT_EQ (editor->getHeader (page).getPresetButton().getDisplayText(), "Dust *");

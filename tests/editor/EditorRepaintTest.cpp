@@ -66,7 +66,7 @@ TEST_F (EditorRepaints, AHiddenPageDoesNotRepaintOnItsTimer)
     editor->addToDesktop (0);
     editor->setVisible (true);
     assignLfo1 (ParamIds::size, true);
-    editor->showPage (VantaroAudioProcessorEditor::Page::settings);
+    editor->showPage (Page::settings);
 
     auto& counter = RepaintCounter::attachTo (editor->getFxPage());
     tickAll();

@@ -18,7 +18,6 @@
 
 namespace
 {
-    using Page = VantaroAudioProcessorEditor::Page;
 
     class EditorUnderRealInput : public ::testing::Test
     {
@@ -225,7 +224,7 @@ TEST_F (EditorUnderRealInput, APressAnywhereOutsideTheOpenPopupClosesItAndDoesNo
         { "the stfu button", [&] { return centreOnScreen (editor->getFxPage().getStfuButton()); } },
         { "another row's slider", [&] { return thumbOnScreen (editor->getFxPage().getSliders().back()->getSlider()); } },
         { "a switch", [&] { return centreOnScreen (feedbackSwitch()); } },
-        { "a header's page button", [&] { return centreOnScreen (editor->getHeader (Page::fx).getSettingsButton()); } },
+        { "a header's page button", [&] { return centreOnScreen (editor->getHeader (Page::fx).getPageButton (Page::settings)); } },
         { "the resize corner", [&] { return onScreen (*editor, { (float) editor->getWidth() - 3.0f, (float) editor->getHeight() - 3.0f }); } },
         { "the margin of a window wider than the pages", [&] { return onScreen (*editor, { 480.0f, 300.0f }); } },
     };
@@ -291,9 +290,9 @@ TEST_F (EditorUnderRealInput, ARightClickPressesNoButton)
         { "settings reset", Page::settings, [&]() -> juce::Component& { return settings.getResetButton(); } },
         { "stfu", Page::fx, [&]() -> juce::Component& { return editor->getFxPage().getStfuButton(); } },
         { "logo", Page::modulation, [&]() -> juce::Component& { return modulation.getHeader().getLogo(); } },
-        { "presets icon", Page::fx, [&]() -> juce::Component& { return editor->getHeader (Page::fx).getPresetsButton(); } },
-        { "modulation icon", Page::fx, [&]() -> juce::Component& { return editor->getHeader (Page::fx).getModulationButton(); } },
-        { "settings icon", Page::fx, [&]() -> juce::Component& { return editor->getHeader (Page::fx).getSettingsButton(); } },
+        { "presets icon", Page::fx, [&]() -> juce::Component& { return editor->getHeader (Page::fx).getPageButton (Page::presets); } },
+        { "modulation icon", Page::fx, [&]() -> juce::Component& { return editor->getHeader (Page::fx).getPageButton (Page::modulation); } },
+        { "settings icon", Page::fx, [&]() -> juce::Component& { return editor->getHeader (Page::fx).getPageButton (Page::settings); } },
         { "preset button", Page::fx, [&]() -> juce::Component& { return editor->getHeader (Page::fx).getPresetButton(); } },
         { "lfo tab", Page::modulation, [&]() -> juce::Component& { return modulation.getTab (3); } },
         { "lfo reset", Page::modulation, [&]() -> juce::Component& { return modulation.getResetButton(); } },
@@ -333,7 +332,7 @@ TEST_F (EditorUnderRealInput, AfterAClickTheKeysChangeNothingTheUserDidNotPoint)
         { "an lfo tab", Page::modulation, [&] { return centreOnScreen (modulation.getTab (2)); } },
         { "the waveform", Page::modulation, [&] { return centreOnScreen (modulation.getDisplay()); } },
         { "the window size", Page::settings, [&] { return thumbOnScreen (editor->getSettingsPage().getWindowSizeSlider()); } },
-        { "a header's page button", Page::settings, [&] { return centreOnScreen (editor->getHeader (Page::settings).getModulationButton()); } },
+        { "a header's page button", Page::settings, [&] { return centreOnScreen (editor->getHeader (Page::settings).getPageButton (Page::modulation)); } },
     };
 
     for (const auto& c : cases)

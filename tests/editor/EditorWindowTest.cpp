@@ -137,22 +137,22 @@ TEST_F (EditorWindow, UndoKeysReachTheUndoManagerAndNothingElseDoes)
 
 TEST_F (EditorWindow, PageButtonsShowTheirPageAndHideTheOthers)
 {
-    using Page = VantaroAudioProcessorEditor::Page;
     openEditor();
     const Page pages[] = { Page::fx, Page::modulation, Page::presets, Page::settings };
 
     for (auto from : pages)
     {
         auto& header = editor->getHeader (from);
-        juce::Button* buttons[] = { &header.getLogo(), &header.getModulationButton(), &header.getPresetsButton(), &header.getSettingsButton() };
 
-        for (size_t i = 0; i < 4; ++i)
+        for (auto to : pages)
         {
             editor->showPage (from);
-            buttons[i]->onClick();
+            juce::Button& button = to == Page::fx ? static_cast<juce::Button&> (header.getLogo()) : header.getPageButton (to);
+            button.onClick();
 
-            for (size_t k = 0; k < 4; ++k)
-                EXPECT_EQ (editor->getPage (pages[k]).isVisible(), k == i);
+            for (auto page : pages)
+                EXPECT_EQ (editor->getPage (page).isVisible(), page == to)
+                    << "from " << (int) from << " to " << (int) to << ", page " << (int) page;
         }
     }
 }

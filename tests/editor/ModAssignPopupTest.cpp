@@ -138,7 +138,7 @@ TEST_F (AssignPopup, AClickOutsideOnlyClosesIt)
         { "a slider", [&] { return centreOf (spray.getSlider()).withX (spray.getSlider().getX() + 24); } },   // left of the popup
         { "stfu", [&] { return centreOf (fx.getStfuButton()); } },
         { "another square", [&] { return centreOf (*fx.getAssignSquareFor (ParamIds::drive)); } },
-        { "a page button", [&] { return centreOf (fx.getHeader().getSettingsButton()); } },
+        { "a page button", [&] { return centreOf (fx.getHeader().getPageButton (Page::settings)); } },
     };
 
     for (const auto& c : cases)

@@ -24,7 +24,7 @@ namespace
             openEditor();
             editor->addToDesktop (0);   // the page's timers only work on what is on screen
             editor->setVisible (true);
-            editor->showPage (VantaroAudioProcessorEditor::Page::modulation);
+            editor->showPage (Page::modulation);
         }
 
         void TearDown() override
@@ -282,7 +282,7 @@ TEST_F (ModulationEditor, AnAssignedLfoMovesTheFxPagesDotWhileTheThumbKeepsTheVa
 {
     assign (ParamIds::size, 1, true);
     setValue (lfoDepthId (1), 1.0f);
-    editor->showPage (VantaroAudioProcessorEditor::Page::fx);
+    editor->showPage (Page::fx);
 
     auto& size = slider ("size");
     const auto own = (float) size.getSlider().valueToProportionOfLength (size.getSlider().getValue());
@@ -300,7 +300,7 @@ TEST_F (ModulationEditor, AnAssignedLfoMovesTheFxPagesDotWhileTheThumbKeepsTheVa
 
 TEST_F (ModulationEditor, HiddenPagesSpendNothingOnTheirTimers)
 {
-    editor->showPage (VantaroAudioProcessorEditor::Page::fx);
+    editor->showPage (Page::fx);
     auto& counter = RepaintCounter::attachTo (page());
     page().getDisplay().timerCallback();
     page().timerCallback();

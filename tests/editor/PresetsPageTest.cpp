@@ -39,7 +39,7 @@ namespace
 
             processor = std::make_unique<VantaroAudioProcessor>();
             editor = std::make_unique<VantaroAudioProcessorEditor> (*processor);
-            editor->showPage (VantaroAudioProcessorEditor::Page::presets);
+            editor->showPage (Page::presets);
             return editor->getPresetsPage();
         }
 
@@ -201,7 +201,7 @@ TEST_F (PresetsPageTest, DeleteIsOffForABasePresetAndMovesAnotherToTheTrash)
     EXPECT_EQ (library().indexOf ("Glass"), -1);
     EXPECT_FALSE (file ("Glass.vantaro").exists());
     EXPECT_EQ (library().getCurrentIndex(), 0);
-    EXPECT_EQ (editor->getHeader (VantaroAudioProcessorEditor::Page::fx).getPresetButton().getDisplayText(), currentName())
+    EXPECT_EQ (editor->getHeader (Page::fx).getPresetButton().getDisplayText(), currentName())
         << "every display follows the new list";
 }
 
@@ -252,7 +252,7 @@ TEST_F (PresetsPageTest, DeletingTheCurrentPresetWithUnsavedEditsKeepsThemUnderN
     EXPECT_TRUE (library().isModified());
     EXPECT_LT (library().getCurrentIndex(), 0) << "the state belongs to no preset now";
     EXPECT_EQ (processor->apvts.state.getProperty (StateIds::currentPreset).toString(), "");
-    EXPECT_EQ (editor->getHeader (VantaroAudioProcessorEditor::Page::fx).getPresetButton().getDisplayText(), "no preset *");
+    EXPECT_EQ (editor->getHeader (Page::fx).getPresetButton().getDisplayText(), "no preset *");
     EXPECT_TRUE (page.getStatusText().contains ("unsaved")) << page.getStatusText();
     EXPECT_FALSE (page.getDeleteButton().isEnabled());
     EXPECT_FALSE (page.getRenameButton().isEnabled());

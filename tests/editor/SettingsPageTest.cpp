@@ -12,7 +12,6 @@
 
 namespace
 {
-    using Page = VantaroAudioProcessorEditor::Page;
 
     class SettingsPageTest : public EditorFixture
     {
@@ -38,7 +37,7 @@ namespace
         {
             page().getHeader().getLogo().onClick();
             ASSERT_FALSE (page().isVisible());
-            editor->getFxPage().getHeader().getSettingsButton().onClick();
+            editor->getFxPage().getHeader().getPageButton (Page::settings).onClick();
             ASSERT_TRUE (page().isVisible());
         }
 

@@ -16,7 +16,6 @@
 
 namespace
 {
-    using Page = VantaroAudioProcessorEditor::Page;
 
     class TypedFields : public EditorFixture
     {

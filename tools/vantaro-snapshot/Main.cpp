@@ -14,6 +14,7 @@
 #include "processor/VantaroAudioProcessor.h"
 #include "tools/hostkit/HeadlessDisplay.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace
@@ -33,7 +34,7 @@ namespace
     struct Options
     {
         juce::File output, preset, state;
-        VantaroAudioProcessorEditor::Page page = VantaroAudioProcessorEditor::Page::fx;
+        Page page = Page::fx;
         double scalePercent = 100.0;
         bool presetMenu = false;
         juce::String popupParameterId;
@@ -66,13 +67,16 @@ namespace
             if (arg == "--page")
             {
                 const auto name = args[++i];
-                using Page = VantaroAudioProcessorEditor::Page;
+                const auto tab = std::find_if (pageTabs.begin(), pageTabs.end(),
+                                               [&name] (const PageTab& candidate) { return name == candidate.title; });
 
-                if (name == "fx")                 options.page = Page::fx;
-                else if (name == "modulation")    options.page = Page::modulation;
-                else if (name == "presets")       options.page = Page::presets;
-                else if (name == "settings")      options.page = Page::settings;
-                else { error = "unknown page '" + name + "'"; return false; }
+                if (tab == pageTabs.end())
+                {
+                    error = "unknown page '" + name + "'";
+                    return false;
+                }
+
+                options.page = tab->page;
             }
             else if (arg == "--scale")
             {
@@ -161,7 +165,7 @@ namespace
 
     // The editor in a window with its preset menu open; the menu, a window of its own, is painted over the
     // editor's image where it appears on screen.
-    juce::Image snapshotWithPresetMenu (VantaroAudioProcessorEditor& editor, VantaroAudioProcessorEditor::Page page)
+    juce::Image snapshotWithPresetMenu (VantaroAudioProcessorEditor& editor, Page page)
     {
         editor.setTopLeftPosition (100, 100);
         editor.addToDesktop (0);
@@ -228,7 +232,7 @@ namespace
                     return exitUsage;
                 }
 
-                editor.showPage (VantaroAudioProcessorEditor::Page::fx);
+                editor.showPage (Page::fx);
                 square->openPopup();
             }
 
