@@ -15,10 +15,21 @@
 
 namespace
 {
+    // The factory presets are base presets too, but they stand apart from the user's own: "Init" (or whatever
+    // base the user keeps) still leads the list, so every fall back to the first preset lands where it always
+    // did, and the folder still gets its "Init" back when the user's last own base preset is gone.
+    bool isOwnBase (const PresetEntry& e)
+    {
+        return e.isBase && FactoryBank::findPreset (e.name) == nullptr;
+    }
+
     bool comesBefore (const PresetEntry& a, const PresetEntry& b)
     {
         if (a.isBase != b.isBase)
             return a.isBase;
+
+        if (isOwnBase (a) != isOwnBase (b))
+            return isOwnBase (a);
 
         return a.name.compareIgnoreCase (b.name) < 0;
     }
@@ -158,9 +169,7 @@ void PresetManager::refresh()
             presets.push_back ({ name, file, isBase });
     }
 
-    const auto hasBase = std::any_of (presets.begin(), presets.end(), [] (const PresetEntry& e) { return e.isBase; });
-
-    if (! hasBase)
+    if (std::none_of (presets.begin(), presets.end(), isOwnBase))
     {
         // A user's own non-base "Init", or a file we could not read under that name, is never overwritten: the
         // base preset takes the first free "Init N", and when every name up to "Init 999" is taken, none is

@@ -58,11 +58,11 @@ namespace
             return std::make_unique<VantaroAudioProcessor>();
         }
 
-        void writeUserPreset (const juce::String& name, float size) const
+        void writeUserPreset (const juce::String& name, float size, bool isBase = false) const
         {
             juce::ValueTree state (StateIds::parameters);
             state.appendChild (juce::ValueTree ("PARAM").setProperty ("id", "size", nullptr).setProperty ("value", size, nullptr), nullptr);
-            ASSERT_TRUE (PresetManager::writePresetFile (file (name), state, false));
+            ASSERT_TRUE (PresetManager::writePresetFile (file (name), state, isBase));
         }
 
         juce::StringArray presetFilesOnDisk() const
@@ -118,18 +118,69 @@ TEST_F (FactoryBankInstall, AnEmptyFolderGetsInitAndTheWholeBankAsBasePresets)
     for (const auto& preset : FactoryBank::getPresets())
         EXPECT_EQ (bytesOf (file (preset.name)), bytesOf (preset)) << preset.name;
 
-    // "Init" is what it always was: the defaults, as the library writes them, and the current preset.
-    VantaroAudioProcessor reference;
-    const juce::TemporaryFile initReference (juce::String (".vantaro"));
-    ASSERT_TRUE (PresetManager::writePresetFile (initReference.getFile(), reference.presetManager.createPresetState(), true));
-    EXPECT_EQ (bytesOf (file (PresetFileFormat::initPresetName)), bytesOf (initReference.getFile()));
-    EXPECT_EQ (library.getPreset (library.getCurrentIndex()).name, PresetFileFormat::initPresetName);
+    // "Init" is what it always was: byte for byte the file a start writes into a folder without the bank,
+    // first in the list, and the current preset.
+    const auto initBytes = bytesOf (file (PresetFileFormat::initPresetName));
+    {
+        const ScopedPresetFolder withoutBank;
+        ASSERT_TRUE (markFactoryBankOffered());
+        startInstance();
+        EXPECT_EQ (initBytes, bytesOf (file (PresetFileFormat::initPresetName)));
+    }
+    EXPECT_EQ (library.getCurrentIndex(), 0);
+    EXPECT_EQ (library.getPreset (0).name, PresetFileFormat::initPresetName);
 
     // A second instance, or the next start, writes nothing more.
     const auto modified = file ("Glass Rain").getLastModificationTime();
     const auto second = startInstance();
     EXPECT_EQ (presetFilesOnDisk(), expected);
     EXPECT_EQ (file ("Glass Rain").getLastModificationTime(), modified);
+}
+
+TEST_F (FactoryBankInstall, InitKeepsItsOldRuleAsIfTheBankWereNotThere)
+{
+    // Without the bank, "Init" was written whenever the folder held no base preset, and the only base preset
+    // led the list, so a new instance, a delete or an unknown project preset fell back onto it. The factory
+    // presets are base presets too: they must change none of that.
+    struct Case
+    {
+        const char* what;
+        std::function<void()> betweenStarts;
+        const char* first;          // the list's first preset, where a new instance starts
+        bool initExists;
+    };
+
+    const Case cases[] = {
+        { "the next start", [] {}, "Init", true },
+        { "Init deleted outside the editor", [this] { file ("Init").deleteFile(); }, "Init", true },
+        { "Init renamed, still a base preset", [this] { file ("Init").moveFileTo (file ("Start")); }, "Start", false },
+        { "Init deleted, a base preset of the user's own", [this]
+          {
+              file ("Init").deleteFile();
+              writeUserPreset ("Zither", 300.0f, true);
+          }, "Zither", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const ScopedPresetFolder folder;
+        startInstance();
+        c.betweenStarts();
+
+        const auto instance = startInstance();
+        const auto& library = instance->presetManager;
+
+        EXPECT_EQ (file ("Init").existsAsFile(), c.initExists);
+        EXPECT_FALSE (file ("Init 2").exists());
+        EXPECT_EQ (library.getCurrentIndex(), 0);
+        EXPECT_EQ (library.getPreset (0).name, c.first);
+        EXPECT_EQ (presetFilesOnDisk().size(), bankNames().size() + 1) << "the bank itself is left as it was";
+
+        // The factory presets follow the user's own base presets, still ahead of every other preset.
+        EXPECT_TRUE (library.getPreset (1).isBase);
+        EXPECT_NE (FactoryBank::findPreset (library.getPreset (1).name), nullptr) << library.getPreset (1).name;
+    }
 }
 
 TEST_F (FactoryBankInstall, AUsersFileOfTheSameNameKeepsItsNameAndIsNeverDuplicated)
@@ -196,8 +247,12 @@ TEST_F (FactoryBankInstall, ALaterBankAddsOnlyItsNewPresets)
     ASSERT_TRUE (FactoryBank::recordOffered (earlierBank));
 
     for (const auto& name : earlierBank)
+    {
         if (name != "Tin Stairs")
+        {
             ASSERT_TRUE (file (name).replaceWithData (FactoryBank::findPreset (name)->data, FactoryBank::findPreset (name)->size));
+        }
+    }
 
     writeUserPreset ("Cellar Door", 999.0f); // the user's edit of a preset the earlier bank installed
     const auto cellarDoor = bytesOf (file ("Cellar Door"));
@@ -238,7 +293,9 @@ TEST_F (FactoryBankInstall, AHostileOrUnwritableSettingsFileMakesItWriteNothing)
         EXPECT_EQ (onDisk[0].getFileNameWithoutExtension(), PresetFileFormat::initPresetName);
 
         if (settings.existsAsFile())
+        {
             EXPECT_EQ (bytesOf (settings), settingsBefore);
+        }
     }
 }
 

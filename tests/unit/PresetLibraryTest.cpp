@@ -1,4 +1,5 @@
 #include "presets/AtomicFileWrite.h"
+#include "presets/FactoryBank.h"
 #include "presets/GlobalSettings.h"
 #include "presets/PresetManager.h"
 #include "params/StateIds.h"
@@ -72,7 +73,10 @@ TEST_F (PresetLibrary, FirstStartCreatesTheFolderAndAnInitBasePresetAtDefaults)
     const auto missing = presetFolder.folder().getChildFile ("first/start");
     setTestEnvironmentVariable ("VANTARO_PRESET_DIR", missing.getFullPathName());
 
-    EXPECT_EQ (library().getPresetNames(), juce::StringArray ("Init"));
+    // A real first start: the folder this test made the record for is not this one, so the factory bank
+    // arrives beside "Init" (FactoryBankTest checks it); "Init" still leads the list and is current.
+    EXPECT_EQ (library().getPresetNames()[0], "Init");
+    EXPECT_EQ (library().getNumPresets(), (int) FactoryBank::getPresets().size() + 1);
     EXPECT_EQ (library().getCurrentIndex(), 0);
     EXPECT_TRUE (library().getPreset (0).isBase);
 
