@@ -61,6 +61,7 @@ target_compile_definitions(Vantaro
         JUCE_PLUGINHOST_VST3=1
         # The maker's web address: the settings page shows it, and the LV2 URI lives under it.
         VANTARO_WEBSITE="${VANTARO_WEBSITE}"
+        VANTARO_HAS_FACTORY_PRESETS=$<TARGET_EXISTS:VantaroFactoryPresets>
         $<$<BOOL:${VANTARO_LOG_ASSERTIONS}>:JUCE_LOG_ASSERTIONS=1>)
 
 if(TARGET Vantaro_LV2)
@@ -81,6 +82,7 @@ target_link_libraries(Vantaro
         juce::juce_audio_utils
         juce::juce_audio_formats
         $<$<TARGET_EXISTS:VantaroResources>:VantaroResources>
+        $<$<TARGET_EXISTS:VantaroFactoryPresets>:VantaroFactoryPresets>
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)

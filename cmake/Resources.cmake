@@ -16,3 +16,18 @@ if(VANTARO_RESOURCE_FILES)
         POSITION_INDEPENDENT_CODE ON
         CXX_VISIBILITY_PRESET hidden)
 endif()
+
+# The factory presets: preset files the bank generator (tools/vantaro-bank) wrote through the plug-in's own code,
+# embedded byte for byte and written into a user's preset folder on first use (presets/FactoryBank).
+file(GLOB VANTARO_FACTORY_PRESET_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/presets/*.vantaro")
+
+if(VANTARO_FACTORY_PRESET_FILES)
+    juce_add_binary_data(VantaroFactoryPresets
+        HEADER_NAME FactoryPresetData.h
+        NAMESPACE FactoryPresetData
+        SOURCES ${VANTARO_FACTORY_PRESET_FILES})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VANTARO_FACTORY_PRESET_FILES})
+    set_target_properties(VantaroFactoryPresets PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden)
+endif()

@@ -10,6 +10,7 @@ namespace SettingsKeys
 {
     inline constexpr const char* windowSizeGlobal = "windowSizeGlobal"; // double, percent
     inline constexpr const char* stfuOnLoadGlobal = "stfuOnLoadGlobal"; // bool: loading a preset clears the memory
+    inline constexpr const char* factoryPresetsOffered = "factoryPresetsOffered"; // "|"-separated factory preset names
 }
 
 namespace GlobalSettingsDefaults

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include "presets/AtomicFileWrite.h"
+#include "presets/FactoryBank.h"
 #include "presets/PresetFileFormat.h"
 #include "presets/StateFromXml.h"
 #include "presets/StorageLocations.h"
@@ -14,10 +15,21 @@
 
 namespace
 {
+    // The factory presets are base presets too, but they stand apart from the user's own: "Init" (or whatever
+    // base the user keeps) still leads the list, so every fall back to the first preset lands where it always
+    // did, and the folder still gets its "Init" back when the user's last own base preset is gone.
+    bool isOwnBase (const PresetEntry& e)
+    {
+        return e.isBase && FactoryBank::findPreset (e.name) == nullptr;
+    }
+
     bool comesBefore (const PresetEntry& a, const PresetEntry& b)
     {
         if (a.isBase != b.isBase)
             return a.isBase;
+
+        if (isOwnBase (a) != isOwnBase (b))
+            return isOwnBase (a);
 
         return a.name.compareIgnoreCase (b.name) < 0;
     }
@@ -37,7 +49,13 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree,
     : parameters (parameterTree), stateLock (lock)
 {
     if (firstScan == FirstScan::now)
+    {
         refresh();
+
+        // After the scan, so an empty folder still gets its "Init" exactly as before the bank existed.
+        if (FactoryBank::installNew (getPresetFolder()) > 0)
+            refresh();
+    }
 
     attachToState();
 }
@@ -155,9 +173,7 @@ void PresetManager::refresh()
             presets.push_back ({ name, file, isBase });
     }
 
-    const auto hasBase = std::any_of (presets.begin(), presets.end(), [] (const PresetEntry& e) { return e.isBase; });
-
-    if (! hasBase)
+    if (std::none_of (presets.begin(), presets.end(), isOwnBase))
     {
         // A user's own non-base "Init", or a file we could not read under that name, is never overwritten: the
         // base preset takes the first free "Init N", and when every name up to "Init 999" is taken, none is
@@ -355,6 +371,19 @@ juce::Result PresetManager::deletePreset (int index)
 
     notifyPresetStateChanged();
     return juce::Result::ok();
+}
+
+int PresetManager::restoreFactoryPresets()
+{
+    const juce::ScopedLock lock (stateLock);
+    const auto written = FactoryBank::restoreMissing (getPresetFolder());
+
+    // The rescan keeps the current preset (or none) by name; the state and its modified flag are not touched.
+    if (written > 0)
+        refresh();
+
+    notifyPresetStateChanged();
+    return written;
 }
 
 void PresetManager::setCurrentPreset (int index)

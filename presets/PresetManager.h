@@ -64,6 +64,10 @@ public:
     // unsaved edits keeps those edits: the state stays as it is, modified, under no preset (index noPreset).
     juce::Result deletePreset (int index);
 
+    // Writes the factory presets missing from the folder (overwriting nothing, asking nothing) and rescans; the
+    // current preset and the state stay as they are. Returns the number of presets written.
+    int restoreFactoryPresets();
+
     // The current index when the state belongs to no listed preset.
     static constexpr int noPreset = -1;
     bool hasCurrentPreset() const { return juce::isPositiveAndBelow (currentIndex.load(), getNumPresets()); }

@@ -26,6 +26,17 @@ rm -f "$raw"
 
 "$render" "$input" "$output" --bpm 120 --tail 6
 
+# The same phrase through three presets of the factory bank: a frozen cloud, a pitched pattern, reversed swells.
+bank_outputs=()
+for preset in "Held Breath" "Clockwork Moths" "Backward Letters"; do
+    out="$demo/demo-$(echo "$preset" | tr '[:upper:] ' '[:lower:]-').wav"
+    "$render" "$input" "$out" --preset "$preset" --bpm 120 --tail 6
+    bank_outputs+=("$out ($preset)")
+done
+
 echo
 echo "== input:  $input"
 echo "== output: $output (the input through Vantaro at its default settings, plus a 6 s tail)"
+for line in "${bank_outputs[@]}"; do
+    echo "== output: $line"
+done

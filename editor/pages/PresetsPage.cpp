@@ -36,8 +36,9 @@ PresetsPage::PresetsPage (PresetManager& presets) : library (presets)
     renameButton.onClick = [this] { beginNameEntry (renameMode); };
     deleteButton.onClick = [this] { deleteCurrent(); };
     folderButton.onClick = [this] { openFolder(); };
+    factoryButton.onClick = [this] { restoreFactoryPresets(); };
 
-    for (auto* button : { &saveAsButton, &renameButton, &deleteButton, &folderButton })
+    for (auto* button : { &saveAsButton, &renameButton, &deleteButton, &folderButton, &factoryButton })
         addAndMakeVisible (button);
 
     applyTextEntryStyle (nameField);
@@ -168,12 +169,19 @@ void PresetsPage::openFolder()
     showStatus (opened.failed() ? "could not open folder: " + opened.getErrorMessage() : juce::String());
 }
 
+void PresetsPage::restoreFactoryPresets()
+{
+    // Nothing to confirm: only names that are free are written, so no file of the user's can be lost.
+    const auto restored = library.restoreFactoryPresets();
+    showStatus (restored > 0 ? "restored " + juce::String (restored) + (restored == 1 ? " factory preset" : " factory presets") : "no factory preset missing");
+}
+
 void PresetsPage::resized()
 {
     auto area = PageGeometry::takeHeader (getLocalBounds(), header);
 
     const auto actionRow = area.removeFromTop (actionRowHeight);
-    layoutButtonRow (actionRow, { &saveAsButton, &renameButton, &deleteButton, &folderButton });
+    layoutButtonRow (actionRow, { &saveAsButton, &renameButton, &deleteButton, &folderButton, &factoryButton });
     nameField.setBounds (actionRow);
 
     statusArea = area.removeFromTop (listGap);

@@ -5,8 +5,8 @@
 #include "editor/controls/SegmentButton.h"
 #include "presets/PresetManager.h"
 
-// Every preset of the library in a list (a left click loads one), and the actions save as, rename, delete and
-// folder. Names are typed into a field over the action row. What went wrong (a name that cannot be a file, a
+// Every preset of the library in a list (a left click loads one), and the actions save as, rename, delete,
+// folder and factory (the factory presets that are missing written back). Names are typed into a field over the action row. What went wrong (a name that cannot be a file, a
 // folder that cannot be written, a file that cannot be moved to the trash, a folder the system cannot show) is
 // said on the page, and then nothing has changed.
 class PresetsPage final : public juce::Component, public PageNavigation, private juce::ListBoxModel
@@ -23,6 +23,7 @@ public:
     void cancelNameEntry();
     void deleteCurrent();
     void openFolder();
+    void restoreFactoryPresets();
 
     bool isEditingName() const noexcept { return editingName; }
     const juce::String& getStatusText() const noexcept { return statusText; }
@@ -35,6 +36,7 @@ public:
     SegmentButton& getRenameButton() noexcept { return renameButton; }
     SegmentButton& getDeleteButton() noexcept { return deleteButton; }
     SegmentButton& getFolderButton() noexcept { return folderButton; }
+    SegmentButton& getFactoryButton() noexcept { return factoryButton; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -56,6 +58,7 @@ private:
     Header header { Page::presets };
     juce::ListBox list;
     SegmentButton saveAsButton { "save as" }, renameButton { "rename" }, deleteButton { "delete" }, folderButton { "folder" };
+    SegmentButton factoryButton { "factory" }; // writes back the factory presets that are missing, overwriting none
     juce::TextEditor nameField;
     OutsidePressWatcher nameFieldPresses { nameField };   // any press elsewhere cancels, as Escape does
     int editMode = saveAsMode;

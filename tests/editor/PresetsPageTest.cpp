@@ -341,3 +341,25 @@ TEST_F (PresetsPageTest, FolderNeverOpensOrRunsSomethingThatIsNotAFolder)
     EXPECT_TRUE (page.getStatusText().isNotEmpty());
     program.deleteFile();
 }
+
+TEST_F (PresetsPageTest, FactoryWritesBackTheMissingFactoryPresetsWithoutAskingOrOverwriting)
+{
+    auto& page = open();
+    ASSERT_TRUE (file ("Glass Rain.vantaro").deleteFile());
+    ASSERT_TRUE (file ("Basalt.vantaro").replaceWithText ("the user's own file, whatever it holds"));
+    library().refresh();
+    library().loadPreset (library().indexOf ("Dust"));
+    const auto namesBefore = library().getPresetNames();
+
+    page.getFactoryButton().onClick();
+
+    EXPECT_TRUE (file ("Glass Rain.vantaro").existsAsFile());
+    EXPECT_EQ (file ("Basalt.vantaro").loadFileAsString(), "the user's own file, whatever it holds");
+    EXPECT_EQ (page.getStatusText(), "restored 1 factory preset");
+    EXPECT_EQ (library().getPresetNames().size(), namesBefore.size() + 1);
+    EXPECT_EQ (library().getPreset (library().getCurrentIndex()).name, "Dust") << "the current preset stays current";
+    EXPECT_EQ (page.getNumRows(), library().getNumPresets()) << "the list shows the restored preset";
+
+    page.getFactoryButton().onClick();
+    EXPECT_EQ (page.getStatusText(), "no factory preset missing");
+}

@@ -12,7 +12,7 @@ namespace ControlMap
     inline const R logo { 18, 24, 22, 16 }, presetButton { 106, 23, 125, 18 }, presetsIcon { 251, 21, 22, 22 },
                    modulationIcon { 288, 21, 22, 22 }, settingsIcon { 325, 21, 22, 22 };
 
-    // A row of four buttons under the header (presets actions, LFO tabs), six pixels apart.
+    // A row of four buttons under the header (the LFO tabs), six pixels apart.
     inline R buttonInRow (int index)
     {
         const float xs[] = { 18, 100, 183, 265 }, widths[] = { 76, 77, 76, 77 };
@@ -33,10 +33,13 @@ namespace ControlMap
 
     namespace presets
     {
-        inline R saveAs() { return buttonInRow (0); }
-        inline R rename() { return buttonInRow (1); }
-        inline R remove() { return buttonInRow (2); }
-        inline R folder() { return buttonInRow (3); }
+        // The actions row holds five buttons, 60 wide and six pixels apart.
+        inline R actionButton (int index) { return { 18.0f + 66.0f * (float) index, 58, 60, 20 }; }
+        inline R saveAs() { return actionButton (0); }
+        inline R rename() { return actionButton (1); }
+        inline R remove() { return actionButton (2); }
+        inline R folder() { return actionButton (3); }
+        inline R factory() { return actionButton (4); }
         inline const R status { 18, 80, 324, 24 };
         inline R listRow (int row) { return { 18, 104 + 26.0f * (float) row, 324, 26 }; }
     }

@@ -225,11 +225,14 @@ namespace
 
     void rightClickOnResetWritesNoSettings (Session& s)
     {
+        // The folder's settings file holds only the factory bank's record when the session starts.
+        const auto settingsFile = s.presetFolder().getChildFile ("Vantaro.settings");
+        const auto before = settingsFile.loadFileAsString();
         s.showPage (Page::settings);
         s.click (settings::stfuOnLoadSlider);
         s.rightClick (settings::windowSizeSlider);
         s.rightClick (settings::reset());
-        EXPECT_FALSE (s.presetFolder().getChildFile ("Vantaro.settings").exists());
+        EXPECT_EQ (settingsFile.loadFileAsString(), before);
     }
 
     void rightClickInThePopupTogglesNothing (Session& s)

@@ -33,6 +33,10 @@ RealInputSession::RealInputSession (float scale, const juce::String& pictureFold
     setVariable ("HOME", home.getFullPathName());
     setVariable ("PATH", juce::SystemStats::getEnvironmentVariable ("PATH", {}));
 
+    // These sessions drive the editor, not the factory bank: the folder starts as a user's who removed the
+    // bank, holding only what the plug-in and the seed put there.
+    markFactoryBankOffered();
+
     if (seed)
         seed (presets);
 

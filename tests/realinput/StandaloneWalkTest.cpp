@@ -36,6 +36,14 @@ namespace
             for (const auto& f : { home, presets, data })
                 f.createDirectory();
 
+            // The walk drives the editor, not the factory bank: the folder starts as a user's who removed it.
+            {
+                const auto previous = juce::SystemStats::getEnvironmentVariable ("VANTARO_PRESET_DIR", {});
+                setTestEnvironmentVariable ("VANTARO_PRESET_DIR", presets.getFullPathName());
+                markFactoryBankOffered();
+                setTestEnvironmentVariable ("VANTARO_PRESET_DIR", previous);
+            }
+
             const auto alsa = home.getChildFile ("empty-alsa.conf");
             alsa.replaceWithText ({});
             display = XOpenDisplay (nullptr);

@@ -1,5 +1,6 @@
 #include "tests/support/TemporaryPresetFolder.h"
 
+#include "presets/FactoryBank.h"
 #include "presets/StorageLocations.h"
 
 #include <cstdlib>
@@ -33,6 +34,16 @@ void unsetTestEnvironmentVariable (const juce::String& name)
    #else
     unsetenv (name.toRawUTF8());
    #endif
+}
+
+bool markFactoryBankOffered()
+{
+    juce::StringArray names;
+
+    for (const auto& preset : FactoryBank::getPresets())
+        names.add (preset.name);
+
+    return FactoryBank::recordOffered (names);
 }
 
 ScopedPresetFolder::ScopedPresetFolder()

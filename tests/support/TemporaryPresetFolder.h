@@ -13,6 +13,11 @@ juce::File createFreshTestFolder (const juce::String& prefix);
 void setTestEnvironmentVariable (const juce::String& name, const juce::String& value);
 void unsetTestEnvironmentVariable (const juce::String& name);
 
+// Records, in the current preset folder's settings file, every factory preset as offered already, as for a user
+// who has since removed them all: an instance then finds only the files a test put there. For tests of the preset
+// library on its own. Returns false when the settings file could not be written.
+bool markFactoryBankOffered();
+
 // Points "VANTARO_PRESET_DIR" at a fresh folder while alive; deletes it and restores the previous value after.
 class ScopedPresetFolder
 {

@@ -115,7 +115,11 @@ TEST (HostileXml, HostilePresetFilesAreNeitherListedNorLoaded)
                                                                        + padding + "</VANTARO_PRESET>"));
 
     VantaroAudioProcessor processor;
-    EXPECT_EQ (processor.presetManager.getPresetNames(), juce::StringArray ("Init"));
+    const auto names = processor.presetManager.getPresetNames();
+    EXPECT_TRUE (names.contains ("Init"));
+
+    for (const auto* hostile : { "Deep", "Looping", "Huge" })
+        EXPECT_FALSE (names.contains (hostile)) << hostile;
 
     bool isBase = true;
     EXPECT_FALSE (PresetManager::readPresetFile (folder.getChildFile ("Deep.vantaro"), isBase).isValid());

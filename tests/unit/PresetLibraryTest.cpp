@@ -1,4 +1,6 @@
 #include "presets/AtomicFileWrite.h"
+#include "presets/FactoryBank.h"
+#include "presets/GlobalSettings.h"
 #include "presets/PresetManager.h"
 #include "params/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
@@ -13,12 +15,15 @@
 namespace
 {
     // Each test gets an empty preset folder; the processor (and with it the library's first scan) is created
-    // only once the test has put the files it needs in place.
+    // only once the test has put the files it needs in place. The factory bank counts as installed and since
+    // removed: its own tests are FactoryBankTest's.
     class PresetLibrary : public ::testing::Test
     {
     protected:
         ScopedPresetFolder presetFolder;
         std::unique_ptr<VantaroAudioProcessor> processor;
+
+        void SetUp() override { ASSERT_TRUE (markFactoryBankOffered()); }
 
         PresetManager& library()
         {
@@ -53,7 +58,8 @@ namespace
         {
             juce::StringArray names;
             for (const auto& f : presetFolder.folder().findChildFiles (juce::File::findFiles, false))
-                names.add (f.getFileName());
+                if (f != getGlobalSettingsFile()) // beside the presets, and no preset
+                    names.add (f.getFileName());
             names.sort (true);
             return names;
         }
@@ -67,7 +73,10 @@ TEST_F (PresetLibrary, FirstStartCreatesTheFolderAndAnInitBasePresetAtDefaults)
     const auto missing = presetFolder.folder().getChildFile ("first/start");
     setTestEnvironmentVariable ("VANTARO_PRESET_DIR", missing.getFullPathName());
 
-    EXPECT_EQ (library().getPresetNames(), juce::StringArray ("Init"));
+    // A real first start: the folder this test made the record for is not this one, so the factory bank
+    // arrives beside "Init" (FactoryBankTest checks it); "Init" still leads the list and is current.
+    EXPECT_EQ (library().getPresetNames()[0], "Init");
+    EXPECT_EQ (library().getNumPresets(), (int) FactoryBank::getPresets().size() + 1);
     EXPECT_EQ (library().getCurrentIndex(), 0);
     EXPECT_TRUE (library().getPreset (0).isBase);
 

@@ -4,6 +4,7 @@
 //   vantaro-render <input.wav> <output.wav> [--preset file.vantaro] [--set id=value ...] [--bpm 120]
 //                  [--block 512] [--tail 5] [--plugin path/to/Vantaro.vst3]
 
+#include "presets/FactoryBank.h"
 #include "presets/PresetFileFormat.h"
 #include "presets/XmlInputLimits.h"
 #include "params/StateIds.h"
@@ -33,6 +34,7 @@ namespace
     const char* usage =
         "usage: vantaro-render <input.wav> <output.wav> [options]\n"
         "  --preset <file.vantaro>  start from the preset: parameters, modulation assignments, random steps\n"
+        "                           (or a factory preset's name, e.g. --preset \"Glass Rain\")\n"
         "  --set <id>=<value>       set one parameter by ID, in its own units (repeatable; after the preset)\n"
         "                           e.g. --set size=500 --set contentionMode=fold --set lfo1Sync=on\n"
         "  --bpm <tempo>            host tempo for synced LFOs (default 120)\n"
@@ -62,6 +64,7 @@ namespace
     struct Options
     {
         juce::File input, output, preset, plugin { VANTARO_VST3_BUNDLE };
+        juce::String presetArgument; // as typed: a file, or a factory preset's name
         juce::StringArray sets;
         double bpm = 120.0;
         int blockSize = 512;
@@ -108,7 +111,7 @@ namespace
 
             const auto value = args[++i];
 
-            if (arg == "--preset")      options.preset = fileArgument (value);
+            if (arg == "--preset")      options.preset = fileArgument (value), options.presetArgument = value;
             else if (arg == "--set")    options.sets.add (value);
             else if (arg == "--bpm")    options.bpm = numberArgument (arg, value, 1.0, 999.0);
             else if (arg == "--block")  options.blockSize = (int) numberArgument (arg, value, 1.0, 16384.0);
@@ -146,18 +149,9 @@ namespace
         return { parameter->getParameterIndex(), *normalised, origin };
     }
 
-    void readPreset (const ParameterCatalogue& catalogue, const juce::File& file, Settings& settings)
+    void readPresetDocument (const ParameterCatalogue& catalogue, const juce::XmlElement* xml, const juce::String& name,
+                             Settings& settings)
     {
-        const auto name = file.getFileName();
-
-        if (! file.existsAsFile())
-            throw Failure { "preset not found: " + file.getFullPathName() };
-
-        if (XmlInputLimits::isHostileFile (file))
-            throw Failure { name + " is too large or too deeply nested to be a Vantaro preset" };
-
-        const auto xml = XmlInputLimits::parseFileIfAcceptable (file);
-
         if (xml == nullptr || ! xml->hasTagName (PresetFileFormat::rootTag))
             throw Failure { name + " is not a Vantaro preset (no " + PresetFileFormat::rootTag + " document)" };
 
@@ -174,12 +168,37 @@ namespace
         settings.presetState = std::make_unique<juce::XmlElement> (*state);
     }
 
+    void readPreset (const ParameterCatalogue& catalogue, const juce::File& file, const juce::String& argument,
+                     Settings& settings)
+    {
+        const auto name = file.getFileName();
+
+        // A factory preset's name does as well as a file; a file of that name, where there is one, comes first.
+        if (! file.exists())
+        {
+            if (const auto* factory = FactoryBank::findPreset (argument))
+            {
+                const auto document = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (factory->data),
+                                                                              (int) factory->size));
+                return readPresetDocument (catalogue, document.get(), factory->name, settings);
+            }
+
+            throw Failure { "preset not found: " + file.getFullPathName() + " (neither a file nor a factory preset)" };
+        }
+
+        if (XmlInputLimits::isHostileFile (file))
+            throw Failure { name + " is too large or too deeply nested to be a Vantaro preset" };
+
+        const auto xml = XmlInputLimits::parseFileIfAcceptable (file);
+        readPresetDocument (catalogue, xml.get(), name, settings);
+    }
+
     Settings collectSettings (const ParameterCatalogue& catalogue, const Options& options)
     {
         Settings settings;
 
         if (options.preset != juce::File())
-            readPreset (catalogue, options.preset, settings);
+            readPreset (catalogue, options.preset, options.presetArgument, settings);
 
         for (const auto& set : options.sets)
         {
