@@ -1,5 +1,6 @@
 #include "tests/fuzz/FuzzHarness.h"
 
+#include "presets/FactoryBank.h"
 #include "presets/GlobalSettings.h"
 #include "presets/StateFromXml.h"
 #include "presets/StorageLocations.h"
@@ -61,6 +62,14 @@ FuzzHarness::FuzzHarness (const char* fuzzerName)
 
     // The plug-in writes both files itself: the first processor writes the base preset, the settings page's
     // save writes the settings (memory cleared on every preset load, as a new user has it).
+    // The factory bank counts as offered already, as for a user who has since removed every factory preset:
+    // the folder holds the base preset and the settings file alone, and every input meets the library as it
+    // stood before the bank existed.
+    juce::StringArray factoryNames;
+    for (const auto& preset : FactoryBank::getPresets())
+        factoryNames.add (preset.name);
+    FactoryBank::recordOffered (factoryNames);
+
     baselineState = makeBaselineState();
 
     if (const auto xml = juce::AudioProcessor::getXmlFromBinary (baselineState.getData(), (int) baselineState.getSize()))

@@ -2,6 +2,7 @@
 // first size and every preset load.
 
 #include "editor/look/UiScale.h"
+#include "presets/FactoryBank.h"
 #include "presets/GlobalSettings.h"
 #include "presets/PresetFileFormat.h"
 #include "tests/fuzz/FuzzHarness.h"
@@ -56,8 +57,20 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         FuzzOracle::expect (! writeGlobalSettings (150.0, ! stfuOnLoad), "a refused settings file was saved over");
     }
 
-    // A preset load reads the file again and clears the memory exactly when it says so.
-    auto processor = harness.createProcessor();
+    // The factory bank's installer reads the same file: a file it cannot keep its record in gets nothing
+    // written beside it, so a preset the user removed never comes back because the settings file was damaged.
+    if (isRefusedSettingsFile (file))
+    {
+        const auto folderBeforeInstall = FuzzOracle::readFolder (harness.getPresetFolder());
+        FuzzOracle::expect (FactoryBank::installNew (harness.getPresetFolder()) == 0,
+                            "the factory bank was written beside a settings file that cannot record it");
+        FuzzOracle::expectFolderUnchanged (folderBeforeInstall, harness.getPresetFolder());
+    }
+
+    // A preset load reads the file again and clears the memory exactly when it says so. The library is scanned
+    // without the bank's installer, which may rightly add files beside a settings file that lacks its record.
+    auto processor = harness.createProcessor (PresetManager::FirstScan::onRefresh);
+    processor->presetManager.refresh();
     processor->presetManager.loadPreset (processor->presetManager.indexOf (PresetFileFormat::initPresetName));
     FuzzOracle::expect (processor->presetManager.getCurrentIndex() == processor->presetManager.indexOf (PresetFileFormat::initPresetName),
                         "the base preset did not load");
