@@ -6,7 +6,6 @@
 #include "presets/FactoryBank.h"
 #include "processor/HostTempo.h"
 #include "processor/VantaroAudioProcessor.h"
-#include "tests/support/ProcessorTestAccess.h"
 #include "tests/support/TemporaryPresetFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -116,7 +115,7 @@ namespace
 
         auto& library = processor.presetManager;
         library.loadPreset (library.indexOf (preset.name));
-        ProcessorTestAccess::engine (processor).setRandomSeed (1234);
+        processor.getEngine().setRandomSeed (1234);
 
         const auto total = input.getNumSamples() + (int) (tailSeconds * sampleRate);
         Render result { juce::AudioBuffer<float> (2, total), input.getNumSamples() };
