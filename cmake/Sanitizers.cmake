@@ -1,5 +1,6 @@
 # Sanitizer trees (scripts/build.sh asan|tsan) compile everything, the framework included, with one sanitizer
-# set, so that a report can come from any code the module runs. They are built with clang and RelWithDebInfo
+# set, so that a report can come from any code the module runs (in the address tree, any code its tests run:
+# see below). They are built with clang and RelWithDebInfo
 # at -O1 with line tables only: fast enough to run the tests, and every report carries file and line.
 set(VANTARO_SANITIZE "" CACHE STRING "Sanitizers for the whole tree: empty, 'address' (ASan + UBSan) or 'thread'")
 set_property(CACHE VANTARO_SANITIZE PROPERTY STRINGS "" address thread)
@@ -30,6 +31,33 @@ add_link_options(${VANTARO_SANITIZER_FLAGS})
 if(VANTARO_SANITIZE STREQUAL "address")
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# The address tree runs no editor test (they stay in the test tree, see tests/CMakeLists.txt), so the framework's
+# window, drawing and audio-device modules do little there beyond starting up, yet under UBSan they are most of
+# the tree's build (juce_gui_basics alone takes two and a half minutes). They are compiled plainly: the
+# allocator ASan installs still watches every allocation they make, leaks included, and everything the tests
+# exercise (our code, the framework's core, data, events, audio and plug-in modules, its parsers) keeps both
+# sanitizers and the fuzzers' coverage. The thread tree keeps them instrumented: it paints the editor while a
+# host restores, and a race inside them is what it is there to see.
+function(_vantaro_trim_address_tree_instrumentation)
+    if(NOT VANTARO_SANITIZE STREQUAL "address" OR NOT TARGET Vantaro)
+        return()
+    endif()
+
+    foreach(module juce_gui_basics juce_graphics juce_gui_extra juce_audio_utils juce_audio_devices)
+        file(GLOB sources "${JUCE_MODULES_DIR}/${module}/*.cpp")
+        set_property(SOURCE ${sources} TARGET_DIRECTORY Vantaro APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=all)
+    endforeach()
+
+    # libFuzzer's comparison tracing records both sides of every integer comparison, so that mutations can aim
+    # at the values input bytes are compared with: worth it in the parsers, waste in the audio path, whose loops
+    # compare sample counters hundreds of thousands of times per input (tracing took 40 % of the state-chunk
+    # fuzzer's time, a quarter of that in the audio path).
+    # The audio path keeps its edge counters, which tell the fuzzer which modes an input reached.
+    file(GLOB audio_path "${CMAKE_SOURCE_DIR}/engine/*.cpp" "${CMAKE_SOURCE_DIR}/modulation/*.cpp")
+    set_property(SOURCE ${audio_path} TARGET_DIRECTORY Vantaro APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _vantaro_trim_address_tree_instrumentation)
 
 # What the tests of a sanitizer tree run with: ThreadSanitizer stops at its first report, shows both stacks of
 # a lock-order inversion, and skips only the framework's own findings listed (each with its reason) in

@@ -4,6 +4,7 @@
 // shows. Each scenario runs alone with --gtest_filter=*/<name>_at100 (or _at200); pictures of its key steps go
 // to realinput-pictures/<name>_at<percent>/ in the build tree.
 
+#include "presets/FactoryBank.h"
 #include "tests/realinput/RealInputSession.h"
 #include "tests/realinput/ScreenGrab.h"
 #include "tests/support/TemporaryPresetFolder.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -455,6 +457,56 @@ namespace
     }
 
     //==================================================================================================================
+    // "factory": the factory presets a user removed come back, and nothing of the user's is written over.
+
+    const char* const ownPresetText = "<VANTARO_PRESET base=\"0\"><PARAMETERS/></VANTARO_PRESET>";
+
+    // The user's own preset under the first factory preset's name.
+    void seedOwnPresetUnderAFactoryName (const juce::File& folder)
+    {
+        folder.getChildFile (FactoryBank::getPresets().front().name + ".vantaro").replaceWithText (ownPresetText);
+    }
+
+    std::map<juce::String, juce::String> folderContent (Session& s)
+    {
+        std::map<juce::String, juce::String> content;
+
+        for (const auto& name : s.presetFileNames())
+            content[name] = s.presetFolder().getChildFile (name).loadFileAsString();
+
+        return content;
+    }
+
+    void factoryBringsBackTheMissingPresetsAndKeepsTheUsersOwn (Session& s)
+    {
+        const auto& bank = FactoryBank::getPresets();
+        s.showPage (Page::presets);
+        s.park();
+        const auto before = s.picture ("before");
+        const auto presetBefore = s.stateProperty ({}, "currentPreset");
+
+        s.click (presets::factory());
+        s.park();
+        const auto restored = s.picture ("restored");
+
+        for (const auto& preset : bank)
+            EXPECT_TRUE (s.presetFile (preset.name).existsAsFile()) << preset.name;
+
+        EXPECT_EQ (s.presetFile (bank.front().name).loadFileAsString(), ownPresetText) << "the user's own file is kept";
+        EXPECT_EQ (s.stateProperty ({}, "currentPreset"), presetBefore) << "restoring loads nothing";
+        EXPECT_GT (changedPixels (s, before, restored, presets::status), 0) << "the page says what it did";
+        EXPECT_GT (changedPixels (s, before, restored, presets::listRow (2)), 0) << "the list shows the presets";
+
+        // Nothing missing now: a second click writes nothing and says so.
+        const auto content = folderContent (s);
+        s.click (presets::factory());
+        s.park();
+        const auto again = s.picture ("nothing missing");
+        EXPECT_EQ (folderContent (s), content);
+        EXPECT_GT (changedPixels (s, restored, again, presets::status), 0) << "the page says nothing was missing";
+    }
+
+    //==================================================================================================================
     // "folder" on a system without a file opener says so on the page.
 
     void folderWithoutAFileOpenerSaysSoOnThePage (Session& s)
@@ -578,6 +630,8 @@ namespace
         { "DeletingAnEditedPresetKeepsTheEditsWithinReach", deletingAnEditedPresetKeepsTheEditsWithinReach },
         { "ANameOfDotsIsRefusedWithAMessage", aNameOfDotsIsRefusedWithAMessage },
         { "EveryNameIsDrawnWithItsOwnGlyphs", everyNameIsDrawnWithItsOwnGlyphs, seedPresetsWithNamesToDraw },
+        { "FactoryBringsBackTheMissingPresetsAndKeepsTheUsersOwn", factoryBringsBackTheMissingPresetsAndKeepsTheUsersOwn,
+          seedOwnPresetUnderAFactoryName },
         { "FolderWithoutAFileOpenerSaysSoOnThePage", folderWithoutAFileOpenerSaysSoOnThePage },
         { "AMusiciansWalkThroughTheFourPages", aMusiciansWalkThroughTheFourPages },
     };
