@@ -1,7 +1,7 @@
 # Sanitizer trees (scripts/build.sh asan|tsan) compile everything, the framework included, with one sanitizer
 # set, so that a report can come from any code the module runs (in the address tree, any code its tests run:
-# see below). They are built with clang and RelWithDebInfo
-# at -O1 with line tables only: fast enough to run the tests, and every report carries file and line.
+# see below). They are built with clang and RelWithDebInfo at -O1 with line tables only: fast enough to run the
+# tests, and every report carries file and line.
 set(VANTARO_SANITIZE "" CACHE STRING "Sanitizers for the whole tree: empty, 'address' (ASan + UBSan) or 'thread'")
 set_property(CACHE VANTARO_SANITIZE PROPERTY STRINGS "" address thread)
 
