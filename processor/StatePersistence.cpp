@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 
 // Saving and restoring the whole plug-in state: the host's project chunk, and the one path by which a state
 // (restored or from a preset) replaces the current one.
@@ -54,6 +55,34 @@ namespace
             return result;
         };
 
+        // The framework binds a parameter to every child carrying its ID, whatever the child's type, and the
+        // last one it meets wins; what follows reads the first entry. So each parameter keeps exactly one: its
+        // first "PARAM" child. A later child with the same ID is dropped when it is an entry and loses the ID
+        // otherwise, so the value checked below is the value the parameter gets.
+        std::set<juce::String> entered;
+        juce::Array<int> misleading;
+
+        for (int i = 0; i < tree.getNumChildren(); ++i)
+        {
+            const auto child = tree.getChild (i);
+            const auto id = child[StateIds::parameterEntryId].toString();
+
+            if (parameters.getParameter (id) != nullptr
+                && ! (child.hasType (StateIds::parameterEntry) && entered.insert (id).second))
+                misleading.add (i);
+        }
+
+        for (int k = misleading.size(); --k >= 0;)
+        {
+            auto target = editable();
+            const auto i = misleading[k];
+
+            if (target.getChild (i).hasType (StateIds::parameterEntry))
+                target.removeChild (i, nullptr);
+            else
+                target.getChild (i).removeProperty (StateIds::parameterEntryId, nullptr);
+        }
+
         for (auto* p : all)
         {
             auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
@@ -62,14 +91,11 @@ namespace
                 continue;
 
             const auto& id = parameter->getParameterID();
-            const auto entry = tree.getChildWithProperty (StateIds::parameterEntryId, id);
+            const auto entry = result.getChildWithProperty (StateIds::parameterEntryId, id);
             const auto& range = parameter->getNormalisableRange();
             const auto value = entry.hasProperty (StateIds::parameterEntryValue)
                                  ? (float) entry[StateIds::parameterEntryValue]
                                  : std::numeric_limits<float>::quiet_NaN();
-
-            if (entry.isValid() && ! entry.hasType (StateIds::parameterEntry))
-                continue;
 
             if (std::isnan (value))
             {

@@ -276,3 +276,45 @@ TEST_F (StatePersistence, AChunkSavesTheSameFromEveryInstanceWhateverItsEntriesH
     EXPECT_EQ (stateText (target), stateText (fresh));
     EXPECT_EQ (chunkOf (target), chunkOf (fresh));
 }
+
+TEST_F (StatePersistence, EachParameterTakesItsFirstEntryWhateverElseCarriesItsId)
+{
+    // A damaged or hostile state where later children carry a parameter's ID too: the framework would give the
+    // parameter the last of them, unchecked. Each parameter takes its first entry, and the state keeps one.
+    auto state = source.apvts.copyState();
+    const auto firstSize = (double) state.getChildWithProperty (StateIds::parameterEntryId, "size")[StateIds::parameterEntryValue];
+    const auto firstDensity = (double) state.getChildWithProperty (StateIds::parameterEntryId, "density")[StateIds::parameterEntryValue];
+
+    const auto append = [&state] (const juce::Identifier& type, const char* id, const juce::var& value)
+    {
+        juce::ValueTree child (type);
+        child.setProperty (StateIds::parameterEntryId, id, nullptr);
+        child.setProperty (StateIds::parameterEntryValue, value, nullptr);
+        state.appendChild (child, nullptr);
+    };
+
+    append (StateIds::parameterEntry, "size", "nan");
+    append (StateIds::parameterEntry, "size", 1.0e30);
+    append ("MODMATRIX", "density", -5.0);
+
+    const auto chunk = chunkFromXml (*state.createXml());
+    restore (target, chunk);   // a framework assertion here fails the test
+
+    EXPECT_DOUBLE_EQ (target.apvts.getRawParameterValue ("size")->load(), (float) firstSize);
+    EXPECT_DOUBLE_EQ (target.apvts.getRawParameterValue ("density")->load(), (float) firstDensity);
+
+    int sizeEntries = 0, densityCarriers = 0;
+
+    for (const auto& child : target.apvts.state)
+    {
+        sizeEntries += child[StateIds::parameterEntryId] == juce::var ("size") ? 1 : 0;
+        densityCarriers += child[StateIds::parameterEntryId] == juce::var ("density") ? 1 : 0;
+    }
+
+    EXPECT_EQ (sizeEntries, 1);
+    EXPECT_EQ (densityCarriers, 1);
+
+    const auto saved = chunkOf (target);
+    restore (target, saved);
+    EXPECT_EQ (chunkOf (target), saved);
+}
