@@ -1,13 +1,17 @@
 #include "benchmarks/BlockMeasurement.h"
+#include "modulation/LfoBank.h"
 #include "modulation/LfoShape.h"
 #include "modulation/ModMatrix.h"
+#include "modulation/ModRouter.h"
 #include "modulation/ModSlotIds.h"
 #include "params/LfoParameterIds.h"
+#include "processor/EngineInputs.h"
 #include "processor/VantaroAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <vector>
 
 // The whole audio callback at the default sound with all four LFOs assigned to all twelve targets, to compare
 // with the engine alone (EngineBenchmark's renderEngine/defaults): the difference is the cost of the
@@ -82,6 +86,51 @@ namespace
             [&] { return engine.getActiveGrainCount(); });
     }
 
+    // The engine alone on the inputs the processor hands it with every LFO moving: the same LFOs, routing and
+    // input table over the same parameter tree compute each block's inputs beforehand (about five minutes of
+    // them, replayed in a loop), and the timed blocks only render. Against defaultsAllLfosMoving, the
+    // difference is what the modulation path itself costs; against the engine at rest, what the engine's own
+    // work on moving inputs costs (ramps that recompute filter and shaper settings every sample, and the clip
+    // modes the LFOs pass through).
+    void renderEngineOnRecordedModulation (benchmark::State& state)
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        usePrivatePresetFolder();
+
+        VantaroAudioProcessor processor; // for its parameter tree
+        routeAllLfosToAllTargets (processor, false);
+
+        LfoBank lfos (processor.apvts);
+        ModRouter router;
+        router.rebuild (processor.apvts);
+        const EngineInputs inputs (processor.apvts);
+
+        std::vector<EngineParams> recorded ((size_t) (300.0 * sampleRate) / blockSize);
+
+        for (auto& params : recorded)
+        {
+            float lfoValues[numLfos] {};
+            float lfoDepths[numLfos] {};
+            lfos.advance (blockSize, sampleRate, 120.0, {}, lfoValues, lfoDepths);
+            params = inputs.read (router, lfoValues, lfoDepths);
+        }
+
+        GrainEngine engine;
+        engine.setRandomSeed (1234);
+        engine.prepare (sampleRate, 2);
+        size_t next = 0;
+
+        benchmarks::measureBlocks (
+            state,
+            [&] (juce::AudioBuffer<float>& block)
+            {
+                const juce::ScopedNoDenormals noDenormals; // as processBlock runs it
+                engine.process (block, recorded[next]);
+                next = (next + 1) % recorded.size();
+            },
+            [&] { return engine.getActiveGrainCount(); });
+    }
+
     // The callback's own work without the engine's per-sample loop: the stfu check, the play head, the four
     // LFOs and the twelve modulated inputs. A block of no samples still does all of it.
     void processorOverheadPerBlock (benchmark::State& state)
@@ -108,3 +157,4 @@ namespace
 BENCHMARK (processorOverheadPerBlock)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (renderProcessor, defaultsAllLfosCancelling, true)->Unit (benchmark::kMicrosecond)->MinTime (3.0);
 BENCHMARK_CAPTURE (renderProcessor, defaultsAllLfosMoving, false)->Unit (benchmark::kMicrosecond)->MinTime (3.0);
+BENCHMARK (renderEngineOnRecordedModulation)->Unit (benchmark::kMicrosecond)->MinTime (3.0);

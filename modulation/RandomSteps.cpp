@@ -1,5 +1,6 @@
 #include "modulation/RandomSteps.h"
 
+#include "params/LfoParameterIds.h"
 #include "params/StateIds.h"
 
 #include <cmath>
@@ -27,7 +28,25 @@ namespace
 
 juce::Identifier randomStepId (int lfoNumber, int step)
 {
-    return "lfo" + juce::String (lfoNumber) + "step" + juce::String (step);
+    const auto named = [] (int n, int k) { return juce::Identifier ("lfo" + juce::String (n) + "step" + juce::String (k)); };
+
+    // Made once: every Identifier made from text is looked up in the framework's global string pool, under its
+    // lock, and each restore reads all 64 steps.
+    static const auto table = [&named]
+    {
+        std::array<std::array<juce::Identifier, numRandomSteps>, numLfos> ids;
+
+        for (int n = 1; n <= numLfos; ++n)
+            for (int k = 0; k < numRandomSteps; ++k)
+                ids[(size_t) n - 1][(size_t) k] = named (n, k);
+
+        return ids;
+    }();
+
+    if (lfoNumber >= 1 && lfoNumber <= numLfos && step >= 0 && step < numRandomSteps)
+        return table[(size_t) lfoNumber - 1][(size_t) step];
+
+    return named (lfoNumber, step);
 }
 
 RandomStepTable readRandomSteps (const juce::AudioProcessorValueTreeState& state, int lfoNumber)

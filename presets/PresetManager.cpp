@@ -6,6 +6,7 @@
 #include "presets/FactoryBank.h"
 #include "presets/PresetFileFormat.h"
 #include "presets/StateFromXml.h"
+#include "presets/StateToXml.h"
 #include "presets/StorageLocations.h"
 #include "presets/XmlInputLimits.h"
 #include "params/BookkeepingProperties.h"
@@ -134,7 +135,7 @@ juce::ValueTree PresetManager::readPresetFile (const juce::File& file, bool& isB
 
 bool PresetManager::writePresetFile (const juce::File& file, const juce::ValueTree& state, bool isBase)
 {
-    auto stateXml = state.createXml();
+    auto stateXml = stateToXml (state);
 
     if (stateXml == nullptr)
         return false;

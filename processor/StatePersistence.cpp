@@ -1,5 +1,6 @@
 #include "presets/GlobalSettings.h"
 #include "presets/StateFromXml.h"
+#include "presets/StateToXml.h"
 #include "presets/XmlInputLimits.h"
 #include "params/StateIds.h"
 #include "processor/VantaroAudioProcessor.h"
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <set>
 
 // Saving and restoring the whole plug-in state: the host's project chunk, and the one path by which a state
@@ -83,6 +85,15 @@ namespace
                 target.getChild (i).removeProperty (StateIds::parameterEntryId, nullptr);
         }
 
+        // Where each parameter's entry is: the first child whose ID is the parameter's, found once instead of
+        // by a walk of the children per parameter. A state read from XML holds its IDs as text (a "base64:"
+        // attribute becomes binary, which matches no ID). Children are only appended below, so positions hold.
+        std::map<juce::String, int> entryAt;
+
+        for (int i = 0; i < result.getNumChildren(); ++i)
+            if (const auto& id = result.getChild (i)[StateIds::parameterEntryId]; id.isString())
+                entryAt.emplace (id.toString(), i);
+
         for (auto* p : all)
         {
             auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
@@ -91,7 +102,9 @@ namespace
                 continue;
 
             const auto& id = parameter->getParameterID();
-            const auto entry = result.getChildWithProperty (StateIds::parameterEntryId, id);
+            const auto found = entryAt.find (id);
+            const auto at = found != entryAt.end() ? found->second : -1;
+            const auto entry = result.getChild (at);
             const auto& range = parameter->getNormalisableRange();
             const auto value = entry.hasProperty (StateIds::parameterEntryValue)
                                  ? (float) entry[StateIds::parameterEntryValue]
@@ -100,7 +113,7 @@ namespace
             if (std::isnan (value))
             {
                 auto target = editable();
-                auto usable = target.getChildWithProperty (StateIds::parameterEntryId, id);
+                auto usable = target.getChild (at);
 
                 if (! usable.isValid())
                 {
@@ -115,8 +128,7 @@ namespace
                      ! entry[StateIds::parameterEntryValue].isDouble()
                      || ! std::equal_to<double>() ((double) entry[StateIds::parameterEntryValue], held))
             {
-                editable().getChildWithProperty (StateIds::parameterEntryId, id)
-                          .setProperty (StateIds::parameterEntryValue, held, nullptr);
+                editable().getChild (at).setProperty (StateIds::parameterEntryValue, held, nullptr);
             }
         }
 
@@ -159,7 +171,7 @@ void VantaroAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
     const juce::ScopedLock lock (stateLock);
 
-    if (auto xml = apvts.copyState().createXml())
+    if (auto xml = stateToXml (apvts.copyState()))
         copyXmlToBinary (*xml, destination);
 }
 
