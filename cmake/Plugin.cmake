@@ -114,6 +114,10 @@ vantaro_precompile_framework(Vantaro)
 file(GLOB _vantaro_juce_module_sources "${JUCE_MODULES_DIR}/*/*.cpp")
 set_source_files_properties(${_vantaro_juce_module_sources} TARGET_DIRECTORY Vantaro
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+# The one file of ours that reads the framework's X11 window system: it needs the framework's X headers, which the
+# precompiled headers leave out.
+set_source_files_properties("${CMAKE_SOURCE_DIR}/platform/EditorWindowSystem.cpp" TARGET_DIRECTORY Vantaro
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 
 # GCC 12 flags the framework's own ListenerList iteration (a guard object registered for the duration of a
 # loop) as a dangling pointer: a known false positive in code we compile but do not own.

@@ -207,6 +207,11 @@ bool VantaroAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     return popup != nullptr;
 }
 
+void VantaroAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    TypedFieldFocus::handToOpenField (*this);
+}
+
 void VantaroAudioProcessorEditor::showPopup (std::unique_ptr<juce::Component> newPopup)
 {
     auto previous = std::move (popup);

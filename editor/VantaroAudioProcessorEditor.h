@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/FocusAfterClick.h"
+#include "editor/TypedFieldFocus.h"
 #include "editor/controls/Page.h"
 #include "editor/pages/FXPage.h"
 #include "editor/pages/PresetsPage.h"
@@ -9,6 +10,7 @@
 #include "editor/modulation/PopupDismissArea.h"
 #include "editor/modulation/ModPopupHost.h"
 #include "editor/modulation/ModulationContext.h"
+#include "platform/Platform.h"
 
 #include <array>
 #include <memory>
@@ -31,6 +33,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override;
 
     juce::Component& getPopupParent() override { return contentComponent; }
     void showPopup (std::unique_ptr<juce::Component> newPopup) override;
@@ -48,6 +51,7 @@ public:
 
 private:
     std::shared_ptr<int> aliveToken = std::make_shared<int> (0);
+    platform::EditorWindowSystem windowSystem;   // before any window of ours exists
     VantaroAudioProcessor& vantaroProcessor;
     ModulationContext modulationContext;
     juce::ComponentBoundsConstrainer constrainer;

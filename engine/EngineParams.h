@@ -2,6 +2,9 @@
 
 #include "params/ParameterDefaults.h"
 
+// How far "fall" reaches at either end, in semitones: a grain plays 2^(fall x this / 12) times as fast.
+inline constexpr double fallSemitoneSpan = 24.0;
+
 // The twelve engine inputs of one block, in real units, as processBlock builds them after modulation.
 // The initial values are the parameters' defaults, so a default snapshot renders the product's first sound.
 struct EngineParams

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineParams.h"
 #include "engine/GrainWindow.h"
 #include "engine/MemoryBuffer.h"
 
@@ -50,7 +51,7 @@ inline void placeGrain (Grain& g, juce::int64 writePosition, int memoryLength, j
     const auto length = (double) memoryLength;
     const auto sizeSamples = (double) in.size * 0.001 * sampleRate;
     const auto grainLength = sizeSamples < 2.0 ? 2.0 : juce::jmin (length * 0.5, sizeSamples);
-    const auto ratio = std::pow (2.0, (double) in.fall * 24.0 / 12.0);
+    const auto ratio = std::pow (2.0, (double) in.fall * fallSemitoneSpan / 12.0);
 
     // A forward grain covers ratio x grainLength of memory and must end at least 4 samples behind the head.
     const auto span = ratio * grainLength + 4.0;

@@ -35,4 +35,20 @@ namespace platform
     };
 
     InstalledFace findInstalledFaceFor (juce::juce_wchar character);
+
+    // Held by every open editor, made before its window: readies the window system for our windows. On X11 it
+    // creates the window-manager atoms the framework would otherwise read as 0 where no window manager runs,
+    // and, in a host, keeps X errors on our windows from reaching Xlib's default handler (which ends the host).
+    // Nothing elsewhere. Message thread only.
+    class EditorWindowSystem
+    {
+    public:
+        EditorWindowSystem();
+        ~EditorWindowSystem();
+
+    private:
+        bool installed = false;
+
+        JUCE_DECLARE_NON_COPYABLE (EditorWindowSystem)
+    };
 }

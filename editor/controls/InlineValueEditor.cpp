@@ -15,6 +15,23 @@ InlineValueEditor::Reader InlineValueEditor::readsNumbersIn (const juce::String&
     };
 }
 
+InlineValueEditor::Reader InlineValueEditor::readsNumbersIn (const juce::String& shownUnit, double valueScale,
+                                                              const juce::String& otherUnit, double otherUnitsPerValue)
+{
+    return [shown = readsNumbersIn (shownUnit, valueScale), otherUnit, otherUnitsPerValue] (const juce::String& typed)
+               -> std::optional<double>
+    {
+        // A plain number is always in the unit the row shows; only a number that names the other unit is read in it.
+        if (const auto value = shown (typed))
+            return value;
+
+        if (const auto other = readTypedValue (typed, otherUnit))
+            return *other / otherUnitsPerValue;
+
+        return std::nullopt;
+    };
+}
+
 InlineValueEditor::InlineValueEditor (GestureSlider& targetSlider, const juce::String& initialText, Reader textReader)
     : target (targetSlider), reader (std::move (textReader))
 {

@@ -21,6 +21,11 @@ public:
     // slider's value (100 for percentages).
     static Reader readsNumbersIn (const juce::String& shownUnit, double valueScale);
 
+    // As readsNumbersIn, and numbers typed with a unit of otherUnit's family too ("12 st" into a row shown in
+    // percent), worth otherUnitsPerValue per unit of the slider's value.
+    static Reader readsNumbersIn (const juce::String& shownUnit, double valueScale,
+                                  const juce::String& otherUnit, double otherUnitsPerValue);
+
     // The field lets through what a number with its unit needs; an owner whose values are not numbers sets its
     // own restrictions.
     InlineValueEditor (GestureSlider& target, const juce::String& initialText, Reader reader);

@@ -15,6 +15,7 @@ namespace
         { "db", 2, 1.0 },
         { "%", 3, 1.0 },
         { "deg", 4, 1.0 },
+        { "st", 5, 1.0 }, { "semitone", 5, 1.0 }, { "semitones", 5, 1.0 },
     };
 
     const Unit* findUnit (const juce::String& name)
@@ -38,8 +39,10 @@ std::optional<double> readTypedValue (const juce::String& typed, const juce::Str
 
     const auto number = text.substring (0, numberLength);
 
+    // A unit alone ("ms", "hz") or an empty field names no value: committing 0 would throw the row to its
+    // minimum, so such text is refused and the value kept.
     if (! number.containsAnyOf ("0123456789"))
-        return 0.0;
+        return std::nullopt;
 
     const auto value = number.getDoubleValue();
     const auto unitText = text.substring (numberLength).trim();

@@ -3,6 +3,7 @@
 #include "editor/look/PageGeometry.h"
 #include "editor/look/Palette.h"
 #include "editor/look/UiFont.h"
+#include "engine/EngineParams.h"
 #include "modulation/ModMatrix.h"
 #include "params/ParamIds.h"
 
@@ -26,6 +27,9 @@ FXPage::FXPage (juce::AudioProcessorValueTreeState& tree, const ModulationContex
 
     for (auto* slider : getSliders())
         addAndMakeVisible (slider);
+
+    // The row shows fall in percent of its reach; musicians also think of it in semitones.
+    fall.alsoReadsUnit ("st", fallSemitoneSpan);
 
     for (auto* row : getSwitchRows())
         addAndMakeVisible (row);

@@ -153,6 +153,12 @@ void LfoRateRow::openRateEditor()
     repaint();
 }
 
+void LfoRateRow::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    if (valueArea.contains (event.getPosition()))
+        openRateEditor();
+}
+
 void LfoRateRow::resized()
 {
     auto columns = RowGeometry::columnsFor (getWidth(), getHeight());

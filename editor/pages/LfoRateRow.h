@@ -31,6 +31,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // A double-click on the rate text opens the same field as one on the slider.
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
     // Public so that tests can drive the 33 ms tick.
     void timerCallback() override;
 

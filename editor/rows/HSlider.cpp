@@ -125,6 +125,18 @@ float HSlider::modulatedProportion()
     return modulatedProportionOf (*modulationContext, parameterId, base);
 }
 
+void HSlider::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    if (RowGeometry::columnsFor (getWidth(), getHeight()).valueText.contains (event.getPosition()))
+        openValueEditor();
+}
+
+void HSlider::alsoReadsUnit (const juce::String& unit, double unitsPerValue)
+{
+    otherUnit = unit;
+    otherUnitsPerValue = unitsPerValue;
+}
+
 void HSlider::openValueEditor()
 {
     if (valueEditor.isOpen())
@@ -133,7 +145,10 @@ void HSlider::openValueEditor()
     const auto value = slider.getValue();
     const auto text = isPercent ? juce::String (value * 100.0, 1) : juce::String (value, 3);
 
-    valueEditor.open (*this, valueArea, slider, text, InlineValueEditor::readsNumbersIn (unitSuffix, isPercent ? 100.0 : 1.0),
-                      [this] { repaint(); });
+    const auto valueScale = isPercent ? 100.0 : 1.0;
+    auto reader = otherUnit.isEmpty() ? InlineValueEditor::readsNumbersIn (unitSuffix, valueScale)
+                                      : InlineValueEditor::readsNumbersIn (unitSuffix, valueScale, otherUnit, otherUnitsPerValue);
+
+    valueEditor.open (*this, valueArea, slider, text, std::move (reader), [this] { repaint(); });
     repaint();
 }

@@ -19,6 +19,13 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // A double-click on the value text opens the same field as one on the slider: musicians aim at the number.
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
+    // The field also takes numbers typed in a second unit ("12 st" on a row shown in percent), worth
+    // unitsPerValue per unit of the parameter's real value.
+    void alsoReadsUnit (const juce::String& unit, double unitsPerValue);
+
     // The value as the row shows it: "280 ms", "60.0 hz", "-3.50 db", "4.5 %", "-42 %".
     juce::String formatValue (double value) const;
 
@@ -41,6 +48,8 @@ private:
     const juce::String label;
     juce::String unitSuffix;
     bool isPercent = false;
+    juce::String otherUnit;
+    double otherUnitsPerValue = 1.0;
     const juce::String parameterId;
     juce::AudioProcessorValueTreeState& tree;
     const ModulationContext* const modulationContext;
