@@ -169,8 +169,13 @@ void VantaroAudioProcessorEditor::resized()
         vantaroProcessor.apvts.state.setProperty (StateIds::uiScalePercent, (double) scale * 100.0, nullptr);
     }
 
+    // A host may give the window other proportions than ours: the content sits in the middle of it, on the
+    // editor's own background, never cut off at an edge.
+    const auto left = juce::jmax (0.0f, ((float) getWidth() - (float) width * scale) * 0.5f);
+    const auto top = juce::jmax (0.0f, ((float) getHeight() - (float) height * scale) * 0.5f);
+
     contentComponent.setBounds (0, 0, width, height);
-    contentComponent.setTransform (juce::AffineTransform::scale (scale));
+    contentComponent.setTransform (juce::AffineTransform::scale (scale).translated (std::floor (left), std::floor (top)));
 
     for (auto* page : contentComponent.getChildren())
         if (page != popup.get())

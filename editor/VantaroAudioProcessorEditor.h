@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/FocusAfterClick.h"
+#include "editor/HostSizeConstrainer.h"
 #include "editor/TypedFieldFocus.h"
 #include "editor/controls/Page.h"
 #include "editor/pages/FXPage.h"
@@ -54,7 +55,7 @@ private:
     platform::EditorWindowSystem windowSystem;   // before any window of ours exists
     VantaroAudioProcessor& vantaroProcessor;
     ModulationContext modulationContext;
-    juce::ComponentBoundsConstrainer constrainer;
+    HostSizeConstrainer constrainer;
     juce::Component contentComponent;
     FocusAfterClick focusAfterClick { *this };
     PopupDismissArea dismissArea;

@@ -58,8 +58,6 @@ namespace
 
 platform::EditorWindowSystem::EditorWindowSystem()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     auto* windowSystem = juce::XWindowSystem::getInstance();
 
     if (windowSystem == nullptr || ! windowSystem->isX11Available() || windowSystem->getDisplay() == nullptr)

@@ -93,22 +93,26 @@ TEST_F (FxPageLayout, ARowSplitsIntoLabelSliderValueAndSquareColumns)
     EXPECT_EQ (editor->getFxPage().getSwitchRows()[0]->getValueTextArea(), juce::Rectangle<int> (254, 0, 50, 26));
 }
 
-TEST_F (FxPageLayout, ContentScalesWithTheWindowByTheSmallerRatioFromTheTopLeft)
+TEST_F (FxPageLayout, ContentScalesWithTheWindowByTheSmallerRatioInTheMiddleOfIt)
 {
     auto& window = openEditor();
 
-    struct Case { int width, height; float scale; };
-    const Case cases[] = { { 720, 976, 2.0f }, { 360, 488, 1.0f }, { 900, 732, 1.5f }, { 540, 900, 1.5f } };
+    // Hosts set sizes of other proportions (a toolbar's width, a window the user dragged): the editor takes
+    // the size, and the content sits whole in the middle of it.
+    struct Case { int width, height; float scale; juce::Point<int> origin; };
+    const Case cases[] = { { 720, 976, 2.0f, { 0, 0 } }, { 360, 488, 1.0f, { 0, 0 } }, { 900, 732, 1.5f, { 180, 0 } },
+                           { 540, 900, 1.5f, { 0, 84 } }, { 392, 488, 1.0f, { 16, 0 } } };
 
     for (const auto& c : cases)
     {
-        window.setSize (c.width, c.height);
+        window.setBoundsConstrained ({ 0, 0, c.width, c.height });
+        ASSERT_EQ (window.getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height)) << "the host's size is taken as it is";
         const auto content = window.getContentComponent().getBoundsInParent();
 
         EXPECT_EQ (window.getContentComponent().getTransform().mat00, c.scale) << c.width << " x " << c.height;
-        EXPECT_EQ (content.getPosition(), juce::Point<int> (0, 0));
-        EXPECT_EQ (content.getRight(), juce::roundToInt (360.0f * c.scale));
-        EXPECT_EQ (content.getBottom(), juce::roundToInt (488.0f * c.scale));
+        EXPECT_EQ (content.getPosition(), c.origin) << c.width << " x " << c.height;
+        EXPECT_EQ (content.getWidth(), juce::roundToInt (360.0f * c.scale));
+        EXPECT_EQ (content.getHeight(), juce::roundToInt (488.0f * c.scale));
         EXPECT_DOUBLE_EQ ((double) processor->apvts.state.getProperty (StateIds::uiScalePercent), (double) c.scale * 100.0);
     }
 }

@@ -100,16 +100,24 @@ TEST_F (EditorWindow, AResizeStoresItsScaleButASizeOfNothingStoresNothing)
     EXPECT_DOUBLE_EQ ((double) processor->apvts.state.getProperty (StateIds::uiScalePercent), 200.0);
 }
 
-TEST_F (EditorWindow, TheUserCanDragTheSizeOnlyWithinLimitsAndProportions)
+TEST_F (EditorWindow, TheUserCanDragTheSizeOnlyWithinLimitsAndProportionsAndAHostsSizeIsTakenAsItIs)
 {
     openEditor();
-    auto* constrainer = editor->getConstrainer();
+    auto* constrainer = dynamic_cast<HostSizeConstrainer*> (editor->getConstrainer());
     ASSERT_NE (constrainer, nullptr);
+    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
 
-    juce::Rectangle<int> bounds (0, 0, 5000, 5000);
-    constrainer->checkBounds (bounds, editor->getBounds(), juce::Desktop::getInstance().getDisplays().getTotalBounds (true), false, false, true, true);
-    EXPECT_LE (bounds.getWidth(), 1080);
-    EXPECT_NEAR ((double) bounds.getWidth() / bounds.getHeight(), 360.0 / 488.0, 0.01);
+    constrainer->isUserDragging = [] { return true; };
+    juce::Rectangle<int> dragged (0, 0, 5000, 5000);
+    constrainer->checkBounds (dragged, editor->getBounds(), screen, false, false, true, true);
+    EXPECT_LE (dragged.getWidth(), 1080);
+    EXPECT_NEAR ((double) dragged.getWidth() / dragged.getHeight(), 360.0 / 488.0, 0.01);
+
+    // A host wider than our proportions (its toolbar's width) gets the editor at its size, not a taller one.
+    constrainer->isUserDragging = [] { return false; };
+    juce::Rectangle<int> hosts (0, 0, 392, 488);
+    constrainer->checkBounds (hosts, editor->getBounds(), screen, false, false, true, true);
+    EXPECT_EQ (hosts, juce::Rectangle<int> (0, 0, 392, 488));
 }
 
 TEST_F (EditorWindow, UndoKeysReachTheUndoManagerAndNothingElseDoes)
