@@ -31,10 +31,10 @@ namespace TypedFieldFocus
         return nullptr;
     }
 
-    // From the home component's focusGained.
+    // From the home component's focus callbacks, when it or one of its components gained the focus.
     inline void handToOpenField (juce::Component& home)
     {
-        if (auto* field = findOpenField (home); field != nullptr && field->isShowing())
+        if (auto* field = findOpenField (home); field != nullptr && field->isShowing() && ! field->hasKeyboardFocus (false))
             field->grabKeyboardFocus();
     }
 }

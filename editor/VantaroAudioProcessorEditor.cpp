@@ -217,6 +217,14 @@ void VantaroAudioProcessorEditor::focusGained (FocusChangeType)
     TypedFieldFocus::handToOpenField (*this);
 }
 
+void VantaroAudioProcessorEditor::focusOfChildComponentChanged (FocusChangeType)
+{
+    // The framework may hand the returning focus to another of our components than the editor (the first that
+    // takes keys, when it remembered none).
+    if (hasKeyboardFocus (true))
+        TypedFieldFocus::handToOpenField (*this);
+}
+
 void VantaroAudioProcessorEditor::showPopup (std::unique_ptr<juce::Component> newPopup)
 {
     auto previous = std::move (popup);

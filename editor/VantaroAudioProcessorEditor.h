@@ -35,6 +35,7 @@ public:
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
     void focusGained (FocusChangeType) override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
 
     juce::Component& getPopupParent() override { return contentComponent; }
     void showPopup (std::unique_ptr<juce::Component> newPopup) override;

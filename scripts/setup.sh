@@ -8,6 +8,9 @@ packages=(cmake ninja-build make g++ pkg-config ccache juce-modules-source libgt
           xvfb xauth sox
           # real mouse and keyboard events (XTEST) for the editor's tests
           libxtst-dev
+          # a desktop for the editor in hosts we did not write: a click-to-focus window manager, jalv's GTK host
+          # for the LV2 bundle and a JACK server (on a dummy sound card) for it to play through
+          openbox x11-utils jalv jackd2
           # the sanitizer trees and the fuzzers (libFuzzer's runtime comes with clang's runtime package)
           clang libclang-rt-14-dev
           # outside LV2 hosts and checkers: lv2ls, lv2info, lv2_validate (which needs sordi)

@@ -1,0 +1,192 @@
+#include "tests/outsidehosts/OutsideHostWindow.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+struct OutsideHost::Impl
+{
+    pid_t pid = -1;
+    int exitStatus = -1;
+    juce::File outputFile;
+    Display* display = XOpenDisplay (nullptr);
+
+    ~Impl()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    bool reap (bool wait)
+    {
+        if (pid <= 0)
+            return true;
+
+        int status = 0;
+        const auto result = waitpid (pid, &status, wait ? 0 : WNOHANG);
+
+        if (result == pid)
+        {
+            exitStatus = status;
+            pid = -1;
+            return true;
+        }
+
+        return result < 0;
+    }
+
+    // Depth-first: the deepest viewable window of the size, with its place on the screen.
+    void search (Window window, int depth, juce::Point<int> size, int& bestDepth, juce::Rectangle<int>& best)
+    {
+        XWindowAttributes attributes {};
+
+        if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+            return;
+
+        if (attributes.width == size.x && attributes.height == size.y && depth > bestDepth)
+        {
+            int x = 0, y = 0;
+            Window child = 0;
+            XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+            best = { x, y, attributes.width, attributes.height };
+            bestDepth = depth;
+        }
+
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+            return;
+
+        for (unsigned int i = 0; i < count; ++i)
+            search (children[i], depth + 1, size, bestDepth, best);
+
+        if (children != nullptr)
+            XFree (children);
+    }
+};
+
+OutsideHost::OutsideHost (const juce::StringArray& command, const juce::StringArray& environment)
+    : impl (std::make_unique<Impl>())
+{
+    impl->outputFile = juce::File::createTempFile (".host-output");
+
+    std::vector<std::string> arguments;
+    for (const auto& argument : command)
+        arguments.push_back (argument.toStdString());
+
+    std::vector<std::string> variables;
+    for (const auto& variable : environment)
+        variables.push_back (variable.toStdString());
+
+    const auto outputPath = impl->outputFile.getFullPathName().toStdString();
+    impl->pid = fork();
+
+    if (impl->pid == 0)
+    {
+        for (auto& variable : variables)
+            putenv (variable.data());
+
+        const auto output = open (outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2 (output, STDOUT_FILENO);
+        dup2 (output, STDERR_FILENO);
+
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back (argument.data());
+        argv.push_back (nullptr);
+
+        execvp (argv[0], argv.data());
+        _exit (127);
+    }
+}
+
+OutsideHost::~OutsideHost()
+{
+    closeAndWait (5000);
+    impl->outputFile.deleteFile();
+}
+
+bool OutsideHost::isRunning() const
+{
+    return ! impl->reap (false);
+}
+
+juce::Rectangle<int> OutsideHost::waitForPluginWindow (juce::Point<int> size, int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end && isRunning() && impl->display != nullptr)
+    {
+        int bestDepth = -1;
+        juce::Rectangle<int> best;
+        impl->search (DefaultRootWindow (impl->display), 0, size, bestDepth, best);
+
+        if (bestDepth >= 0)
+        {
+            // Give the host a moment to finish mapping and painting what it just showed.
+            juce::Thread::sleep (700);
+            return best;
+        }
+
+        juce::Thread::sleep (100);
+    }
+
+    return {};
+}
+
+unsigned long OutsideHost::topLevelAround (juce::Rectangle<int> pluginWindow) const
+{
+    // The client window the window manager framed: the child of the frame, itself a child of the root.
+    auto* display = impl->display;
+    Window window = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates (display, DefaultRootWindow (display), DefaultRootWindow (display),
+                           pluginWindow.getCentreX(), pluginWindow.getCentreY(), &x, &y, &window);
+
+    if (window == 0)
+        return 0;
+
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0 || count == 0)
+        return 0;
+
+    const auto client = children[0];
+    XFree (children);
+    return (unsigned long) client;
+}
+
+bool OutsideHost::closeAndWait (int timeoutMilliseconds)
+{
+    if (impl->pid <= 0)
+        return true;
+
+    kill (impl->pid, SIGTERM);
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        if (impl->reap (false))
+            return WIFEXITED (impl->exitStatus) || WIFSIGNALED (impl->exitStatus);
+
+        juce::Thread::sleep (50);
+    }
+
+    kill (impl->pid, SIGKILL);
+    impl->reap (true);
+    return false;
+}
+
+juce::String OutsideHost::output()
+{
+    return impl->outputFile.loadFileAsString();
+}
