@@ -302,7 +302,7 @@ int main (int argc, char** argv)
 
     // Files an editor saved in another encoding; in UTF-16 no check of single bytes sees an instruction, and this
     // one, 80 bytes, looped the parser at every instance's start.
-    addEncodings (presets, "real", presetText (defaultsText, "1"));
+    addEncodings (presets, "real", presets.front().data.toString());
     presets.push_back ({ "utf16-instruction-then-text-hang", encoded ("<VANTARO_PRESET><?p?>t</VANTARO_PRESET>", Encoding::utf16LE) });
     presets.push_back ({ "utf16be-instruction-then-text-hang", encoded ("<VANTARO_PRESET><?p?>t</VANTARO_PRESET>", Encoding::utf16BE) });
     presets.push_back ({ "entity-name-markup", bytesOf ("<VANTARO_PRESET base=\"0\">&<PARAMETERS/>;" + defaultsText + "</VANTARO_PRESET>") });
