@@ -17,6 +17,11 @@ bool writeFileAtomically (const juce::File& target, const std::function<bool (ju
 
         if (out.getStatus().failed())
             return false;
+
+        // A write cut short (a full disk, a file size limit) is no error to the stream: the system takes what fits
+        // and says how much. Only a file holding every byte written may replace the target.
+        if (temporary.getFile().getSize() != out.getPosition())
+            return false;
     }
 
     // Renames over the target in one step (rename(2), ReplaceFile on Windows), retrying briefly while another

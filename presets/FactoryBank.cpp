@@ -59,6 +59,19 @@ namespace
         return presetFileIn (folder, name).exists() || existingStems.contains (name, true);
     }
 
+    // Whether a preset file (not a folder) holds the name, in its own case or another.
+    bool isPresetFileThere (const juce::File& folder, const juce::String& name)
+    {
+        if (presetFileIn (folder, name).existsAsFile())
+            return true;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, PresetFileFormat::wildcard))
+            if (file.getFileNameWithoutExtension().equalsIgnoreCase (name))
+                return true;
+
+        return false;
+    }
+
     juce::StringArray presetStemsIn (const juce::File& folder)
     {
         juce::StringArray stems;
@@ -115,20 +128,25 @@ namespace FactoryBank
 
     juce::StringArray readOfferedNames()
     {
-        return parseRecord (openGlobalSettings()->getValue (SettingsKeys::factoryPresetsOffered));
+        return parseRecord (readGlobalSettings().value_or (SettingsContent()).getValue (SettingsKeys::factoryPresetsOffered));
     }
 
     bool recordOffered (const juce::StringArray& names)
     {
-        auto settings = openGlobalSettings();
-        auto record = parseRecord (settings->getValue (SettingsKeys::factoryPresetsOffered));
+        // Merged into the record as the file holds it under the lock, so names another instance recorded
+        // meanwhile stay.
+        const auto recorded = updateGlobalSettings ([&names] (SettingsContent& settings)
+        {
+            auto record = parseRecord (settings.getValue (SettingsKeys::factoryPresetsOffered));
 
-        for (const auto& name : names)
-            if (! record.contains (name, true))
-                record.add (name);
+            for (const auto& name : names)
+                if (! record.contains (name, true))
+                    record.add (name);
 
-        settings->setValue (SettingsKeys::factoryPresetsOffered, record.joinIntoString (juce::String::charToString (recordSeparator)));
-        return settings->saveIfNeeded() && settings->getFile().existsAsFile();
+            settings.setValue (SettingsKeys::factoryPresetsOffered, record.joinIntoString (juce::String::charToString (recordSeparator)));
+        });
+
+        return recorded && getGlobalSettingsFile().existsAsFile();
     }
 
     int installNew (const juce::File& folder)
@@ -144,17 +162,40 @@ namespace FactoryBank
         if (newNames.isEmpty() || ! folder.isDirectory())
             return 0;
 
-        // Recorded first: if the record cannot be kept, writing now would bring back, at every start, each preset
-        // the user has since removed.
-        if (! recordOffered (newNames))
+        // A settings file that cannot keep the record gets nothing written beside it: each preset the user has
+        // since removed would come back at every start.
+        if (const auto settings = getGlobalSettingsFile(); isRefusedSettingsFile (settings) || ! settings.hasWriteAccess())
             return 0;
 
         const auto existing = presetStemsIn (folder);
+        juce::StringArray present;
         int written = 0;
 
         for (const auto& name : newNames)
-            if (const auto* preset = findPreset (name); preset != nullptr && ! isNameTaken (folder, existing, name))
-                written += writePreset (folder, *preset) ? 1 : 0;
+        {
+            const auto* preset = findPreset (name);
+
+            if (preset == nullptr)
+                continue;
+
+            if (isNameTaken (folder, existing, name))
+            {
+                // Already there (ours from before, or the user's own preset of that name): offered. Anything
+                // else in the way (a folder) is no preset, so the name is offered again next time.
+                if (isPresetFileThere (folder, name))
+                    present.add (name);
+            }
+            else if (writePreset (folder, *preset))
+            {
+                present.add (name);
+                ++written;
+            }
+        }
+
+        // Only names whose file exists are recorded: one that could not be written (a read-only folder, a full
+        // disk) is offered again at the next start.
+        if (! present.isEmpty())
+            recordOffered (present);
 
         return written;
     }

@@ -24,9 +24,10 @@ namespace FactoryBank
     const Preset* findPreset (const juce::String& name);
 
     // At an instance's start: writes the bank's presets the folder was never offered. A name already taken in
-    // the folder (a user's file, ours from before, anything) is left as it is. Every name offered is recorded in
-    // the settings file before any file is written; when that record cannot be kept, nothing is written, so a
-    // preset the user removed never reappears. Returns the number of files written.
+    // the folder (a user's file, ours from before, anything) is left as it is. A name is recorded as offered in
+    // the settings file once its preset file is there (written now or found), so a write that failed is tried
+    // again at the next start; when the settings file cannot be read, nothing is written, so a preset the user
+    // removed never reappears. Returns the number of files written.
     int installNew (const juce::File& folder);
 
     // The presets page's way back: writes every preset of the bank whose name is free in the folder, offered

@@ -111,15 +111,28 @@ bool PresetManager::isUsablePresetName (const juce::String& cleanName)
     return ! devices.contains (stem, true);
 }
 
-juce::ValueTree PresetManager::readPresetFile (const juce::File& file, bool& isBase)
+juce::ValueTree PresetManager::readPresetFile (const juce::File& file, bool& isBase, juce::Result* why)
 {
     isBase = false;
 
-    // Bounded before parsing: a huge file is skipped unread, a deeply nested one would overflow the parser.
-    const auto xml = XmlInputLimits::parseFileIfAcceptable (file);
+    const auto refuse = [why] (const juce::String& reason)
+    {
+        if (why != nullptr)
+            *why = juce::Result::fail (reason);
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (PresetFileFormat::rootTag))
-        return {};
+        return juce::ValueTree();
+    };
+
+    // Decoded and checked before parsing: a huge file is skipped unread, and the parser only ever sees text it
+    // is known to finish on.
+    auto parsed = juce::Result::ok();
+    const auto xml = XmlInputLimits::parseFile (file, &parsed);
+
+    if (xml == nullptr)
+        return refuse (parsed.getErrorMessage());
+
+    if (! xml->getTagName().equalsIgnoreCase (PresetFileFormat::rootTag))
+        return refuse ("it is not a Vantaro preset (its root element is " + xml->getTagName() + ")");
 
     isBase = xml->getBoolAttribute (PresetFileFormat::baseAttribute);
 
@@ -128,7 +141,10 @@ juce::ValueTree PresetManager::readPresetFile (const juce::File& file, bool& isB
     auto* stateXml = firstChildElement (*xml);
 
     if (stateXml == nullptr || ! stateXml->getTagName().equalsIgnoreCase (StateIds::parameters.toString()))
-        return {};
+        return refuse ("it holds no Vantaro state");
+
+    if (why != nullptr)
+        *why = juce::Result::ok();
 
     return stateFromXml (*stateXml);
 }
@@ -161,6 +177,7 @@ void PresetManager::refresh()
     const auto wasUnderNoPreset = currentIndex == noPreset;
 
     presets.clear();
+    refused.clear();
 
     const auto folder = getPresetFolder();
     folder.createDirectory();
@@ -170,8 +187,15 @@ void PresetManager::refresh()
         bool isBase = false;
         const auto name = file.getFileNameWithoutExtension();
 
-        if (name.isNotEmpty() && readPresetFile (file, isBase).isValid())
+        auto read = juce::Result::ok();
+
+        if (name.isEmpty())
+            continue;
+
+        if (readPresetFile (file, isBase, &read).isValid())
             presets.push_back ({ name, file, isBase });
+        else
+            refused.push_back ({ name, file, read.getErrorMessage() });
     }
 
     if (std::none_of (presets.begin(), presets.end(), isOwnBase))

@@ -13,6 +13,15 @@ struct PresetEntry
     bool isBase = false;
 };
 
+// A file in the preset folder that looks like a preset (its name ends in ".vantaro") but is not listed, and why:
+// for the presets page to say what became of it.
+struct RefusedPresetFile
+{
+    juce::String name;   // the file name without its extension
+    juce::File file;
+    juce::String reason; // e.g. "line 1: a processing instruction inside the document"
+};
+
 // The user's presets, one file each in the preset folder: lists, loads, saves and renames them, and tracks
 // which one is current and whether the state was edited since. Message thread only.
 class PresetManager : private juce::ValueTree::Listener
@@ -48,6 +57,9 @@ public:
     int getCurrentIndex() const { return currentIndex; }
     bool isModified() const { return modified; }
     int indexOf (const juce::String& name) const;
+
+    // The preset files the last refresh could not list, with the reason for each, in the file system's order.
+    const std::vector<RefusedPresetFile>& getRefusedFiles() const { return refused; }
 
     void loadPreset (int index);
     // Returns whether the preset was written. A name taken by a file the list does not show fails.
@@ -93,7 +105,8 @@ public:
 
     static juce::File getPresetFolder();
     static juce::File getPresetFile (const juce::String& name);
-    static juce::ValueTree readPresetFile (const juce::File& file, bool& isBase);
+    // An invalid tree when the file cannot be taken; why (when given) then says what is wrong with it.
+    static juce::ValueTree readPresetFile (const juce::File& file, bool& isBase, juce::Result* why = nullptr);
     static bool writePresetFile (const juce::File& file, const juce::ValueTree& state, bool isBase);
 
 private:
@@ -112,6 +125,7 @@ private:
     juce::AudioProcessorValueTreeState& parameters;
     juce::CriticalSection& stateLock;
     std::vector<PresetEntry> presets;
+    std::vector<RefusedPresetFile> refused;
 
     // Set under the state lock, by a host's restore on its own thread too. The editor reads it without that lock:
     // it refreshes from inside the framework's parameter timer, which holds the lock a restore takes under ours.

@@ -5,10 +5,14 @@
 #include <cstddef>
 #include <memory>
 
-// The framework's XML parser recurses once per nesting level and expands entities declared in a document type,
-// including ones that name other files. Text we did not write ourselves (a host's chunk, a preset file, the
-// settings file) is therefore checked here before the parser sees it: bounded in size and nesting depth, and
-// without a document type declaration, which nothing we write contains.
+// Text we did not write ourselves (a host's chunk, a preset file, the settings file) reaches the framework's XML
+// parser only once it is proven to lie inside a grammar that parser handles and finishes on. The parser recurses
+// once per nesting level, expands entities declared in a document type (even from other files), goes round for
+// ever on an instruction followed by text, re-reads an unknown entity's name as markup, and reads past the end of
+// a numeric reference cut short. So the bytes are decoded first, and the decoded characters (never the bytes:
+// in UTF-16 every other byte is zero) must form a plain document: an optional declaration, comments, one root
+// element with quoted attributes, text, CDATA sections and the predefined or numeric references, nested at most
+// maxDepth levels, with matching end tags. Everything we write is of that shape.
 namespace XmlInputLimits
 {
     // Far above anything we write (a state is a few kilobytes, nested three levels) and far below what the
@@ -16,36 +20,26 @@ namespace XmlInputLimits
     inline constexpr size_t maxBytes = 1024 * 1024;
     inline constexpr int maxDepth = 32;
 
-    struct Shape
-    {
-        int maxDepth = 0;               // deepest element nesting seen (the root element is depth 1)
-        bool hasDocumentType = false;   // a "<!DOCTYPE" (or any other "<!" declaration besides comments and CDATA)
-        bool hasInnerInstruction = false; // a "<?...?>" inside an element with text after it (see isAcceptable)
-    };
+    // The encodings a source may be in. Files are read in UTF-8 with or without its byte order mark, or UTF-16
+    // (either byte order) behind its mark; a host's chunk is UTF-8, as the framework writes and reads it.
+    enum class Encodings { utf8, utf8OrUtf16 };
 
-    // Scans text for its element nesting without building anything: no recursion, no allocation. Quotes,
-    // comments, CDATA sections and processing instructions are skipped as the parser would skip them. The scan
-    // stops early once the depth passes stopAboveDepth.
-    Shape scan (const char* text, size_t numBytes, int stopAboveDepth = maxDepth) noexcept;
+    // Decodes data into text, ending at its first zero character as the framework's readers do. Fails, with a
+    // reason a user can act on, for anything else: another or an unmarked wide encoding, broken sequences,
+    // more than maxBytes.
+    juce::Result decode (const void* data, size_t numBytes, Encodings encodings, juce::String& text);
 
-    // Whether text is well-formed UTF-8 up to its end or its first zero byte. The framework decodes UTF-8
-    // without checking where a sequence ends: a sequence cut short at the end of the text is read past it.
-    bool isValidUtf8 (const char* text, size_t numBytes) noexcept;
+    // Whether decoded text lies inside the grammar above, up to the end of its root element (the parser reads
+    // no further). The reason names what lies outside it, and where.
+    juce::Result checkGrammar (const juce::String& text);
 
-    // Whether text may be handed to the framework's parser: within maxBytes and maxDepth, no document type, no
-    // processing instruction but the opening declaration (inside an element with text after it the parser loops
-    // on one for ever, and inside a tag the scan cannot tell where the parser will meet it),
-    // and either UTF-16 behind its byte order mark or valid UTF-8, the two ways the parser reads a file.
-    bool isAcceptable (const char* text, size_t numBytes) noexcept;
+    // Decodes, checks and only then parses. why (when given) receives the reason for a nullptr.
+    std::unique_ptr<juce::XmlElement> parse (const void* data, size_t numBytes, Encodings encodings,
+                                             juce::Result* why = nullptr);
 
-    // Parses text that isAcceptable, else returns nullptr without parsing.
-    std::unique_ptr<juce::XmlElement> parseIfAcceptable (const char* text, size_t numBytes);
+    // Reads at most maxBytes + 1 bytes of the file, then as parse. A missing or unreadable file gives nullptr.
+    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::Result* why = nullptr);
 
-    // Reads at most maxBytes + 1 bytes of the file: a larger file, an unreadable one or unacceptable text gives
-    // nullptr, and the parser never sees it.
-    std::unique_ptr<juce::XmlElement> parseFileIfAcceptable (const juce::File& file);
-
-    // Whether the file exists and its content could not be accepted (too large, too deep, a document type).
-    // A missing file is not hostile.
-    bool isHostileFile (const juce::File& file);
+    // Whether parse would hand data to the parser.
+    bool isAcceptable (const void* data, size_t numBytes, Encodings encodings = Encodings::utf8OrUtf16);
 }

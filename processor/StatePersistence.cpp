@@ -135,24 +135,23 @@ namespace
         return result;
     }
 
-    // The XML text inside the framework's binary wrapper, taken exactly as getXmlFromBinary takes it, so it can
-    // be checked before the parser sees it. A chunk the wrapper itself would reject passes through unchanged.
-    bool chunkTextIsAcceptable (const void* data, int sizeInBytes)
+    // The XML text inside the framework's binary wrapper, taken exactly as getXmlFromBinary takes it (the shorter
+    // of the declared length and the bytes present), but decoded and checked before the parser sees it. The wrapper
+    // holds UTF-8, so UTF-16 is refused whatever mark it carries.
+    std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int sizeInBytes)
     {
         constexpr juce::uint32 magicXmlNumber = 0x21324356;
 
         if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
-            return true;
+            return {};
 
         const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
 
         if (declaredLength <= 0)
-            return true;
+            return {};
 
-        // The wrapper reads the text as UTF-8 whatever it starts with, so a byte order mark earns it nothing.
         const auto textLength = (size_t) juce::jmin (sizeInBytes - 8, declaredLength);
-        const auto* text = static_cast<const char*> (data) + 8;
-        return XmlInputLimits::isAcceptable (text, textLength) && XmlInputLimits::isValidUtf8 (text, textLength);
+        return XmlInputLimits::parse (static_cast<const char*> (data) + 8, textLength, XmlInputLimits::Encodings::utf8);
     }
 
     void stampVersion (juce::ValueTree state)
@@ -177,15 +176,12 @@ void VantaroAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void VantaroAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // getXmlFromBinary rejects chunks of 8 bytes or less, a wrong magic number, a zero or negative length and
-    // text that is not well-formed XML; text too large or too deeply nested for its parser, or not UTF-8, is
-    // refused before it gets there. Any rejected chunk leaves the state exactly as it was.
-    if (! chunkTextIsAcceptable (data, sizeInBytes))
-        return;
+    // Chunks of 8 bytes or less, a wrong magic number, a zero or negative length, text that is not UTF-8 or lies
+    // outside what the parser is known to finish on, and text that is not well-formed XML are all refused. Any
+    // rejected chunk leaves the state exactly as it was.
+    const auto xml = xmlFromChunk (data, sizeInBytes);
 
     const juce::ScopedLock lock (stateLock);
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (StateIds::parameters.toString()))
         return;

@@ -19,7 +19,7 @@ namespace
 {
     struct Seed
     {
-        const char* name;
+        juce::String name;
         juce::MemoryBlock data;
     };
 
@@ -118,6 +118,52 @@ namespace
 
         out.flush();
         return file;
+    }
+
+    // The text in another encoding, as a text editor may save a file: UTF-8 or UTF-16 (either byte order) behind
+    // its byte order mark, UTF-16 without one, or UTF-32 behind its mark.
+    enum class Encoding { utf8WithMark, utf16LE, utf16BE, utf16LEWithoutMark, utf32LE };
+
+    juce::MemoryBlock encoded (const juce::String& text, Encoding encoding)
+    {
+        juce::MemoryOutputStream out;
+
+        if (encoding == Encoding::utf8WithMark)
+        {
+            out.write ("\xef\xbb\xbf", 3);
+            out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        }
+        else if (encoding == Encoding::utf32LE)
+        {
+            out.writeInt (0xfeff);
+            for (auto p = text.getCharPointer(); ! p.isEmpty();)
+                out.writeInt ((int) p.getAndAdvance());
+        }
+        else
+        {
+            const auto bigEndian = encoding == Encoding::utf16BE;
+            const auto unit = [&] (int u) { if (bigEndian) out.writeShortBigEndian ((short) u); else out.writeShort ((short) u); };
+
+            if (encoding != Encoding::utf16LEWithoutMark)
+                unit (0xfeff);
+
+            for (auto* u = text.toUTF16().getAddress(); *u != 0; ++u)
+                unit ((int) (juce::uint16) *u);
+        }
+
+        return out.getMemoryBlock();
+    }
+
+    // A text in every encoding a file may come in, named after it.
+    void addEncodings (std::vector<Seed>& seeds, const juce::String& name, const juce::String& text)
+    {
+        const std::pair<const char*, Encoding> encodings[] = {
+            { "-utf8-mark", Encoding::utf8WithMark }, { "-utf16le", Encoding::utf16LE }, { "-utf16be", Encoding::utf16BE },
+            { "-utf16-no-mark", Encoding::utf16LEWithoutMark }, { "-utf32", Encoding::utf32LE },
+        };
+
+        for (const auto& [suffix, encoding] : encodings)
+            seeds.push_back ({ name + suffix, encoded (text, encoding) });
     }
 
     void writeSeeds (const juce::File& folder, const std::vector<Seed>& seeds)
@@ -219,6 +265,16 @@ int main (int argc, char** argv)
     for (const auto& [name, data] : malformedChunks)
         chunks.push_back ({ name, data });
 
+    // A chunk is UTF-8 whatever it starts with; an unknown entity's name the framework's parser reads as markup.
+    chunks.push_back ({ "utf8-mark", [&] { const auto text = encoded (defaultsText, Encoding::utf8WithMark);
+                                           juce::MemoryOutputStream out;
+                                           out.writeInt (0x21324356);
+                                           out.writeInt ((int) text.getSize());
+                                           out << text;
+                                           return out.getMemoryBlock(); }() });
+    chunks.push_back ({ "entity-name-markup", chunkOf ("<PARAMETERS>&<PARAM id=\"size\" value=\"30\"/>;</PARAMETERS>") });
+    chunks.push_back ({ "reference-cut-short", chunkOf ("<PARAMETERS>&<a>&#x;</PARAMETERS>") });
+
     writeSeeds (corpus.getChildFile ("state-chunk"), chunks);
 
     std::vector<Seed> presets;
@@ -243,6 +299,13 @@ int main (int argc, char** argv)
 
     for (const auto& [name, text] : malformedPresets)
         presets.push_back ({ name, bytesOf (text) });
+
+    // Files an editor saved in another encoding; in UTF-16 no check of single bytes sees an instruction, and this
+    // one, 80 bytes, looped the parser at every instance's start.
+    addEncodings (presets, "real", presets.front().data.toString());
+    presets.push_back ({ "utf16-instruction-then-text-hang", encoded ("<VANTARO_PRESET><?p?>t</VANTARO_PRESET>", Encoding::utf16LE) });
+    presets.push_back ({ "utf16be-instruction-then-text-hang", encoded ("<VANTARO_PRESET><?p?>t</VANTARO_PRESET>", Encoding::utf16BE) });
+    presets.push_back ({ "entity-name-markup", bytesOf ("<VANTARO_PRESET base=\"0\">&<PARAMETERS/>;" + defaultsText + "</VANTARO_PRESET>") });
 
     writeSeeds (corpus.getChildFile ("preset-file"), presets);
 
@@ -275,6 +338,15 @@ int main (int argc, char** argv)
     settings.push_back ({ "binary-compressed", binarySettings (SettingsKeys::windowSizeGlobal, "150", true) });
     // Expands a thousandfold: a few kilobytes on disk, megabytes in memory.
     settings.push_back ({ "binary-compressed-expanding", binarySettings (SettingsKeys::windowSizeGlobal, juce::String::repeatedString ("1", 4 * 1024 * 1024), true) });
+
+    // The settings in other encodings, the same loop in UTF-16, and the loop escaped inside a value, which the
+    // framework's properties file parsed again at every save.
+    addEncodings (settings, "real", settingsText ("150.0", "0"));
+    settings.push_back ({ "utf16-instruction-then-text-hang", encoded ("<PROPERTIES><?p?>t</PROPERTIES>", Encoding::utf16LE) });
+    settings.push_back ({ "escaped-markup-value-hang", bytesOf ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"k\" val=\"&lt;a&gt;&lt;?p?&gt;t&lt;/a&gt;\"/>\n</PROPERTIES>\n") });
+    settings.push_back ({ "escaped-markup-values", bytesOf (settingsText ("&lt;a&gt;&lt;b/&gt;&lt;/a&gt;", "&lt;!DOCTYPE a&gt;&lt;a/&gt;")) });
+    settings.push_back ({ "value-element-kept", bytesOf ("<PROPERTIES><VALUE name=\"other\"><list><item n=\"1\"/></list></VALUE>"
+                                                         "<VALUE name=\"windowSizeGlobal\" val=\"80\"/></PROPERTIES>") });
 
     writeSeeds (corpus.getChildFile ("settings-file"), settings);
     return 0;

@@ -84,6 +84,38 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     // Reading never alters or removes a file: the settings file stays byte for byte as the user left it.
     FuzzOracle::expectFolderUnchanged (folderBefore, harness.getPresetFolder());
 
+    // The settings page's save and the factory bank's record, over a file the reader takes: both write, every
+    // other key keeps the value it had (written back as it came, never parsed: a value holding escaped markup
+    // once looped the parser here), and the file written reads back.
+    if (const auto before = readGlobalSettings())
+    {
+        FuzzOracle::expect (writeGlobalSettings (150.0, ! stfuOnLoad), "the settings page could not save over a file it reads");
+        FuzzOracle::expect (FactoryBank::recordOffered ({ "Fuzzed" }), "the factory bank could not record over a settings file it reads");
+
+        const auto after = readGlobalSettings();
+        FuzzOracle::expect (after.has_value(), "a settings file we wrote cannot be read");
+
+        if (after.has_value())
+        {
+            FuzzOracle::expect (after->getDoubleValue (SettingsKeys::windowSizeGlobal, 0.0) == 150.0
+                                    && after->getBoolValue (SettingsKeys::stfuOnLoadGlobal, stfuOnLoad) == ! stfuOnLoad,
+                                "what was saved does not read back");
+
+            // A value that came as an element is written back as that element, whose text the framework's writer
+            // and parser may not carry through unchanged (a lone carriage return comes back a line feed): only
+            // its kind is compared.
+            for (const auto& key : before->getKeys())
+            {
+                if (key == SettingsKeys::windowSizeGlobal || key == SettingsKeys::stfuOnLoadGlobal || key == SettingsKeys::factoryPresetsOffered)
+                    continue;
+
+                FuzzOracle::expect (after->isElementValue (key) == before->isElementValue (key)
+                                        && (before->isElementValue (key) || after->getValue (key) == before->getValue (key)),
+                                    "a save changed a key it does not own");
+            }
+        }
+    }
+
     const auto& original = harness.getOriginalContent (file.getFileName());
     FuzzHarness::writeExactly (file, original.getData(), original.getSize());
     return 0;

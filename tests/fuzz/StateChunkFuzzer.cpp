@@ -11,9 +11,8 @@
 namespace
 {
     // setStateInformation answers nothing, so whether a chunk was taken is read from the chunk itself, by the
-    // rules the processor states: the framework's binary wrapper must decode it, its text must stay within the
-    // limits all untrusted XML is held to and be UTF-8, and its root must be the state tree's tag in any case. The limits
-    // are checked first because the framework's parser must never see text beyond them.
+    // rules the processor states: the framework's binary wrapper's header must hold, its text must be UTF-8 inside
+    // the grammar all untrusted XML is held to, well-formed, and its root the state tree's tag in any case.
     bool holdsAState (const void* data, int size)
     {
         constexpr juce::uint32 magicXmlNumber = 0x21324356;
@@ -27,13 +26,7 @@ namespace
             return false;
 
         const auto textLength = (size_t) juce::jmin (size - 8, declaredLength);
-
-        const auto* text = static_cast<const char*> (data) + 8;
-
-        if (! XmlInputLimits::isAcceptable (text, textLength) || ! XmlInputLimits::isValidUtf8 (text, textLength))
-            return false;
-
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (data, size);
+        const auto xml = XmlInputLimits::parse (static_cast<const char*> (data) + 8, textLength, XmlInputLimits::Encodings::utf8);
         return xml != nullptr && xml->getTagName().equalsIgnoreCase (StateIds::parameters.toString());
     }
 }

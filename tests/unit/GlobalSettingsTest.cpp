@@ -1,3 +1,4 @@
+#include "presets/FactoryBank.h"
 #include "presets/GlobalSettings.h"
 #include "presets/PresetManager.h"
 #include "presets/StorageLocations.h"
@@ -69,6 +70,64 @@ TEST_F (GlobalSettings, WritingLandsBesideThePresetsAndKeepsOtherKeys)
 
     // The write went through a temporary that was renamed into place: nothing else is left in the folder.
     EXPECT_EQ (presetFolder.folder().findChildFiles (juce::File::findFiles, false).size(), 1);
+}
+
+// The file is written by our own code now, but exactly as the framework's properties file wrote it: a file saved
+// by any earlier version reads the same, and so does ours there.
+TEST_F (GlobalSettings, TheFileIsWrittenByteForByteAsTheFrameworkWritesIt)
+{
+    writeRawSettings ({ { "someoneElsesKey", "keep me" }, { SettingsKeys::windowSizeGlobal, "80.0" } });
+    ASSERT_TRUE (writeGlobalSettings (125.0, false));
+    ASSERT_TRUE (FactoryBank::recordOffered ({ "Basalt", "Glass Rain" }));
+
+    const auto reference = createFreshTestFolder ("settings-reference-").getChildFile ("Vantaro.settings");
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        options.millisecondsBeforeSaving = -1;
+        juce::PropertiesFile framework (reference, options);
+        framework.setValue ("someoneElsesKey", "keep me");
+        framework.setValue (SettingsKeys::windowSizeGlobal, 125.0);
+        framework.setValue (SettingsKeys::stfuOnLoadGlobal, false);
+        framework.setValue (SettingsKeys::factoryPresetsOffered, "Basalt|Glass Rain");
+        ASSERT_TRUE (framework.save());
+    }
+
+    juce::MemoryBlock ours, theirs;
+    settingsFile().loadFileAsData (ours);
+    reference.loadFileAsData (theirs);
+    EXPECT_EQ (ours.toString(), theirs.toString());
+    reference.getParentDirectory().deleteRecursively();
+}
+
+// A value this plug-in did not set goes back exactly as it came: escaped markup stays text (the framework parsed
+// it as XML on every save, and an instruction in it looped its parser for ever), an element stays that element.
+// The file itself may come in UTF-16, as an editor may have saved it.
+TEST_F (GlobalSettings, ValuesWeDidNotSetGoBackAsTheyCameAndAreNeverParsed)
+{
+    const juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<PROPERTIES>\n"
+                              "  <VALUE name=\"markup\" val=\"&lt;a&gt;&lt;?p?&gt;t&lt;/a&gt;\"/>\n"
+                              "  <VALUE name=\"element\"><list><item n=\"1\"/></list></VALUE>\n"
+                              "  <VALUE name=\"windowSizeGlobal\" val=\"80\"/>\n</PROPERTIES>\n";
+    juce::MemoryOutputStream utf16;
+    utf16.writeShort ((short) 0xfeff);
+    for (auto* unit = text.toUTF16().getAddress(); *unit != 0; ++unit)
+        utf16.writeShort ((short) *unit);
+    ASSERT_TRUE (settingsFile().replaceWithData (utf16.getData(), utf16.getDataSize()));
+
+    EXPECT_DOUBLE_EQ (readWindowSizeGlobal(), 80.0);
+    ASSERT_TRUE (writeGlobalSettings (125.0, false));
+
+    const auto xml = juce::parseXML (settingsFile());
+    ASSERT_NE (xml, nullptr);
+    const auto* markup = xml->getChildByAttribute ("name", "markup");
+    const auto* element = xml->getChildByAttribute ("name", "element");
+    ASSERT_TRUE (markup != nullptr && element != nullptr);
+    EXPECT_EQ (markup->getStringAttribute ("val"), "<a><?p?>t</a>");
+    EXPECT_EQ (markup->getNumChildElements(), 0);
+    ASSERT_NE (element->getChildByName ("list"), nullptr);
+    EXPECT_EQ (element->getChildByName ("list")->getChildByName ("item")->getIntAttribute ("n"), 1);
+    EXPECT_DOUBLE_EQ (readWindowSizeGlobal(), 125.0);
 }
 
 TEST_F (GlobalSettings, TheFrameworksBinaryFormsReadAsMissingAndAreLeftAlone)

@@ -28,56 +28,59 @@ namespace
     }
 
     bool accepts (const char* text) { return XmlInputLimits::isAcceptable (text, std::strlen (text)); }
+
+    const juce::String& reasonFor (const PresetManager& library, const juce::String& name)
+    {
+        static const juce::String none = "(listed, or not there)";
+
+        for (const auto& refused : library.getRefusedFiles())
+            if (refused.name == name)
+                return refused.reason;
+
+        return none;
+    }
 }
 
-TEST (XmlInputLimits, DepthCountsOnlyRealElementNesting)
+// The parser sees only text inside the grammar it is known to finish on; each refused case is one way it fails
+// (recursion, a loop, a document type, an entity read back as markup, a reference read past the text's end).
+TEST (XmlInputLimits, OnlyThePlainGrammarReachesTheParser)
 {
-    const struct { const char* text; int depth; } cases[] = {
-        { "<?xml version=\"1.0\"?><A><B/><B x=\"1\"/></A>", 2 },
-        { "<A><B><C></C></B></A>", 3 },
-        { "<A x=\"a>b\" y='/>'><B/></A>", 2 },                    // quoted '>' and "/>" inside attributes
-        { "<A><!-- <B><C><D> --></A>", 1 },                        // comments hold no elements
-        { "<A><![CDATA[<B><C><D>]]></A>", 1 },                     // nor do CDATA sections
-        { "<A><?pi <B><C> ?></A>", 1 },                            // nor processing instructions
-        { "<A>text &lt;B&gt; more</A>", 1 },
-        { "", 0 },
+    const auto nested = [] (int depth)
+    {
+        return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
+    };
+
+    const struct { juce::String text; bool accepted; } cases[] = {
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<A b=\"1\">\r\n  <B c='x&amp;y&#60;&#x3e;'/>\r\n</A>\r\n", true },
+        { "<A x=\"a>b\" y='/>'><B/></A>", true },                  // '>' and "/>" inside values
+        { "<A><!-- <B><C><D> --> text &lt;B&gt; <![CDATA[<?x?><B>]]></A>", true },
+        { "<A/> trailing text the parser never reads", true },
+        { nested (XmlInputLimits::maxDepth), true },
+        { nested (XmlInputLimits::maxDepth + 1), false },
+        { juce::String::repeatedString ("<a>", 200000), false },
+        { "<!DOCTYPE A [<!ENTITY e SYSTEM \"/etc/passwd\">]><A>&e;</A>", false },
+        { "<A><?x?>> <B/></A>", false },                          // an instruction followed by text loops for ever
+        { "<A><?x?>\n<B/></A>", false },
+        { "<A><B c=\"d<?xml v=\"1\"?>\n<E><?x e=\"f?>> <G/></E></A>", false },
+        { "<?xml version=\"1.0\"?><?x?><A/>", false },
+        { "<A>&<B/>;</A>", false },                                // an unknown entity's name is parsed as markup
+        { "<A>&e;</A>", false },
+        { "<A b=\"&#x\"/>", false },                              // a reference cut short is read past its end
+        { "<A>&#0;</A>", false },
+        { "<A></B>", false },
+        { "<A>", false },
+        { "<A b=1/>", false },
+        { "<A b=\"<\"/>", false },
+        { "text<A/>", false },
+        { "   ", false },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (XmlInputLimits::scan (c.text, std::strlen (c.text)).maxDepth, c.depth) << c.text;
-}
+        EXPECT_EQ (accepts (c.text.toRawUTF8()), c.accepted) << c.text.substring (0, 80);
 
-TEST (XmlInputLimits, RefusesTooDeepTooLargeAndDocumentTypes)
-{
-    juce::String atTheLimit, beyondIt;
-    for (int i = 0; i < XmlInputLimits::maxDepth; ++i)
-        atTheLimit << "<a>";
-    beyondIt = atTheLimit + "<a>";
-
-    EXPECT_TRUE (accepts (atTheLimit.toRawUTF8()));
-    EXPECT_FALSE (accepts (beyondIt.toRawUTF8()));
-    EXPECT_FALSE (accepts (deeplyNested ("A").toRawUTF8()));
-
-    // Entities declared in a document type are expanded by the parser, even from other files.
-    EXPECT_FALSE (accepts ("<!DOCTYPE A [<!ENTITY e SYSTEM \"/etc/passwd\">]><A>&e;</A>"));
-
-    // An instruction followed by text inside an element sends the parser round in a loop for ever; the
-    // declaration before the root is what every file we write starts with.
-    EXPECT_FALSE (accepts ("<A><?x?>> <B/></A>"));
-    EXPECT_FALSE (accepts ("<A><?x?> <!-- c --> <?y?>text</A>"));
-    EXPECT_TRUE (accepts ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<A><B/></A>"));
-    EXPECT_TRUE (accepts ("\xEF\xBB\xBF <?xml version=\"1.0\"?>\n<A b=\"?&lt;?\"/>"));
-
-    // Past the declaration no instruction is taken, wherever it sits: the scan and the parser read a tag's
-    // insides differently, and a fuzzer found an instruction the scan took for part of an attribute value
-    // (an attribute cut short by a second copy of the document) that the parser met as one followed by text.
-    EXPECT_FALSE (accepts ("<A><?x?>\n<B/></A>"));
-    EXPECT_FALSE (accepts ("<A><B c=\"d<?xml v=\"1\"?>\n<E><?x e=\"f?>> <G/></E></A>"));
-    EXPECT_FALSE (accepts ("<?xml version=\"1.0\"?><?x?><A/>"));
-
-    const std::string large (XmlInputLimits::maxBytes + 1, ' ');
-    EXPECT_FALSE (XmlInputLimits::isAcceptable (large.data(), large.size()));
-    EXPECT_TRUE (XmlInputLimits::isAcceptable (large.data(), XmlInputLimits::maxBytes));
+    const auto large = "<A>" + juce::String::repeatedString (" ", (int) XmlInputLimits::maxBytes - 7) + "</A>";
+    EXPECT_TRUE (accepts (large.toRawUTF8()));
+    EXPECT_FALSE (accepts ((large + " ").toRawUTF8()));
 }
 
 TEST (HostileXml, ADeeplyNestedStateChunkIsIgnored)
@@ -124,6 +127,49 @@ TEST (HostileXml, HostilePresetFilesAreNeitherListedNorLoaded)
     bool isBase = true;
     EXPECT_FALSE (PresetManager::readPresetFile (folder.getChildFile ("Deep.vantaro"), isBase).isValid());
     EXPECT_FALSE (isBase);
+}
+
+// Every preset file the library leaves out is reported with the reason, for the presets page to show.
+TEST (HostileXml, EveryPresetFileLeftOutIsReportedWithItsReason)
+{
+    const auto bytes = [] (const char* text, size_t size = 0) { return juce::MemoryBlock (text, size > 0 ? size : std::strlen (text)); };
+    const auto utf16 = [] (const juce::String& text)
+    {
+        juce::MemoryOutputStream out;
+        out.writeShort ((short) 0xfeff);
+        for (auto* unit = text.toUTF16().getAddress(); *unit != 0; ++unit)
+            out.writeShort ((short) *unit);
+        return out.getMemoryBlock();
+    };
+
+    const struct { const char* name; juce::MemoryBlock content; const char* reason; } cases[] = {
+        { "Looping", utf16 ("<VANTARO_PRESET><?p?>t</VANTARO_PRESET>"), "line 1: a processing instruction inside the document" },
+        { "Unmarked", bytes ("<\0V\0/\0>\0", 8), "UTF-16 or UTF-32 text without a byte order mark" },
+        { "Wide", bytes ("\xff\xfe\0\0<\0\0\0", 8), "UTF-32 text, which is not read" },
+        { "Cut", bytes ("\xff\xfe<\0V\0/", 7), "cut short" },
+        { "Surrogate", bytes ("\xff\xfe<\0\x00\xd8/\0>\0", 10), "a broken UTF-16 sequence" },
+        { "Latin", bytes ("<VANTARO_PRESET base=\"\xe9\"/>"), "neither UTF-8 nor UTF-16" },
+        { "Deep", bytes (juce::String::repeatedString ("<a>", 40).toRawUTF8()), "line 1: elements nested deeper than 32 levels" },
+        { "Foreign", bytes ("<PRESET><PARAMETERS/></PRESET>"), "not a Vantaro preset" },
+        { "Empty", bytes ("<VANTARO_PRESET base=\"1\"/>"), "holds no Vantaro state" },
+    };
+
+    ScopedPresetFolder presetFolder;
+    ASSERT_TRUE (markFactoryBankOffered());
+
+    for (const auto& c : cases)
+        ASSERT_TRUE (presetFolder.folder().getChildFile (juce::String (c.name) + ".vantaro").replaceWithData (c.content.getData(), c.content.getSize()));
+
+    VantaroAudioProcessor processor;
+    const auto& library = processor.presetManager;
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (library.indexOf (c.name), -1) << c.name;
+        EXPECT_TRUE (reasonFor (library, c.name).contains (c.reason)) << c.name << ": " << reasonFor (library, c.name);
+    }
+
+    EXPECT_EQ (library.getRefusedFiles().size(), std::size (cases));
 }
 
 TEST (HostileXml, AHostileSettingsFileReadsAsMissingAndIsLeftAlone)

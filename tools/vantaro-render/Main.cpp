@@ -186,10 +186,12 @@ namespace
             throw Failure { "preset not found: " + file.getFullPathName() + " (neither a file nor a factory preset)" };
         }
 
-        if (XmlInputLimits::isHostileFile (file))
-            throw Failure { name + " is too large or too deeply nested to be a Vantaro preset" };
+        auto read = juce::Result::ok();
+        const auto xml = XmlInputLimits::parseFile (file, &read);
 
-        const auto xml = XmlInputLimits::parseFileIfAcceptable (file);
+        if (xml == nullptr)
+            throw Failure { name + " is not a Vantaro preset: " + read.getErrorMessage() };
+
         readPresetDocument (catalogue, xml.get(), name, settings);
     }
 
