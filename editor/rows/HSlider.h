@@ -12,7 +12,7 @@
 class HSlider final : public juce::Component
 {
 public:
-    HSlider (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, const juce::String& label,
+    HSlider (ParameterAccess parameters, const juce::String& parameterId, const juce::String& label,
              bool bipolar, const ModulationContext* modulationContext);
     ~HSlider() override;
 
@@ -42,11 +42,11 @@ private:
     juce::String unitSuffix;
     bool isPercent = false;
     const juce::String parameterId;
-    juce::AudioProcessorValueTreeState& tree;
+    const ParameterAccess tree;
     const ModulationContext* const modulationContext;
 
     GestureSlider slider;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<juce::SliderParameterAttachment> attachment;
     std::unique_ptr<juce::Component> square;
     ValueEditorSlot valueEditor;
     juce::Rectangle<int> valueArea;
