@@ -251,7 +251,7 @@ TEST_F (PresetsPageTest, DeletingTheCurrentPresetWithUnsavedEditsKeepsThemUnderN
     EXPECT_FLOAT_EQ (valueOf (processor->apvts, "size"), 600.0f) << "nothing was loaded over the edits";
     EXPECT_TRUE (library().isModified());
     EXPECT_LT (library().getCurrentIndex(), 0) << "the state belongs to no preset now";
-    EXPECT_EQ (processor->apvts.state.getProperty (StateIds::currentPreset).toString(), "");
+    EXPECT_EQ (processor->apvts.state.getProperty (StateIds::currentPreset).toString(), StateIds::noPresetMarker);
     EXPECT_EQ (editor->getHeader (Page::fx).getPresetButton().getDisplayText(), "no preset *");
     EXPECT_TRUE (page.getStatusText().contains ("unsaved")) << page.getStatusText();
     EXPECT_FALSE (page.getDeleteButton().isEnabled());
@@ -270,6 +270,43 @@ TEST_F (PresetsPageTest, DeletingTheCurrentPresetWithUnsavedEditsKeepsThemUnderN
     EXPECT_EQ (library().getCurrentIndex(), 0);
     EXPECT_FALSE (library().isModified());
     EXPECT_TRUE (page.getStatusText().isEmpty()) << page.getStatusText();
+}
+
+TEST_F (PresetsPageTest, AProjectSavedUnderNoPresetReopensUnderNoPresetWithItsEdits)
+{
+    open();
+    const ScopedDataHome dataHome;
+    library().loadPreset (library().indexOf ("Glass"));
+    setValue (processor->apvts, "size", 600.0f);
+    editor->getPresetsPage().getDeleteButton().onClick();
+    ASSERT_EQ (editor->getHeader (Page::fx).getPresetButton().getDisplayText(), "no preset *");
+
+    juce::MemoryBlock project;
+    processor->getStateInformation (project);
+    processor->editorBeingDeleted (editor.get());
+    editor.reset();
+    processor.reset();
+
+    // The host reopens the project: a new instance, its state restored, its window on screen.
+    processor = std::make_unique<VantaroAudioProcessor>();
+    processor->setStateInformation (project.getData(), (int) project.getSize());
+    editor = std::make_unique<VantaroAudioProcessorEditor> (*processor);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    EXPECT_FLOAT_EQ (valueOf (processor->apvts, "size"), 600.0f);
+    EXPECT_EQ (library().getCurrentIndex(), PresetManager::noPreset);
+    EXPECT_TRUE (library().isModified()) << "choosing a preset now would throw unsaved edits away";
+
+    for (const auto page : { Page::fx, Page::presets })
+        EXPECT_EQ (editor->getHeader (page).getPresetButton().getDisplayText(), "no preset *");
+
+    EXPECT_FALSE (editor->getPresetsPage().getDeleteButton().isEnabled());
+
+    // The mark goes only with the edits: choosing a preset loads it, unmodified.
+    library().loadPreset (library().indexOf ("Dust"));
+    EXPECT_EQ (editor->getHeader (Page::fx).getPresetButton().getDisplayText(), "Dust");
+    editor->removeFromDesktop();
 }
 
 TEST_F (PresetsPageTest, FolderSaysWhenTheSystemCannotOpenIt)
