@@ -10,6 +10,12 @@
 #include "tests/support/ScopedDataHome.h"
 #include "tests/support/TemporaryPresetFolder.h"
 
+namespace juce
+{
+    // The framework's own step of its message loop (what its modal loops call); this build has no modal loops.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace
 {
     class PresetsPageTest : public ::testing::Test
@@ -309,25 +315,29 @@ TEST_F (PresetsPageTest, AProjectSavedUnderNoPresetReopensUnderNoPresetWithItsEd
     editor->removeFromDesktop();
 }
 
-TEST_F (PresetsPageTest, FolderSaysWhenTheSystemCannotOpenIt)
+TEST_F (PresetsPageTest, FolderSaysWhenTheSystemCannotOpenItWithoutWaitingForIt)
 {
     auto& page = open();
     const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
     const auto bin = presetFolder.folder().getSiblingFile ("vantaro-opener bin");
     const auto received = presetFolder.folder().getSiblingFile ("vantaro-opener-received");
+    const auto release = presetFolder.folder().getSiblingFile ("vantaro-opener-release");
 
-    // What the system's file opener does: missing, failing, or opening the folder it was given.
+    // What the system's file opener does: missing, failing, opening the folder it was given, or failing only
+    // once the test lets it finish, long after the click (a desktop whose file browser is slow to say no).
     struct Case { const char* opener; bool opened; const char* said; };
     const Case cases[] = {
         { nullptr, false, "xdg-open" },
         { "#!/bin/sh\nexit 3\n", false, "(3)" },
         { "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/../vantaro-opener-received\"\n", true, "" },
+        { "#!/bin/sh\nwhile [ ! -e \"${0%/*}/../vantaro-opener-release\" ]; do /bin/sleep 0.01; done\nexit 4\n", false, "(4)" },
     };
 
     for (const auto& c : cases)
     {
         bin.deleteRecursively();
         received.deleteFile();
+        release.deleteFile();
         ASSERT_TRUE (bin.createDirectory());
 
         if (c.opener != nullptr)
@@ -337,9 +347,24 @@ TEST_F (PresetsPageTest, FolderSaysWhenTheSystemCannotOpenIt)
             ASSERT_TRUE (opener.setExecutePermission (true));
         }
 
+        // The click must not wait for the opener: the last one cannot finish before the test releases it. Where
+        // the click waited for it (as long as 1.5 s), it missed the failure that came later.
         setTestEnvironmentVariable ("PATH", bin.getFullPathName());
+        const auto clicked = juce::Time::getMillisecondCounterHiRes();
         page.getFolderButton().onClick();
+        const auto clickMs = juce::Time::getMillisecondCounterHiRes() - clicked;
         setTestEnvironmentVariable ("PATH", path);
+        EXPECT_LT (clickMs, 1000.0) << (c.opener != nullptr ? c.opener : "none") << ": the click waited for the opener";
+        release.create();
+
+        // The answer arrives through the message loop.
+        for (const auto until = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+             juce::Time::getMillisecondCounterHiRes() < until
+             && (c.opened ? ! received.existsAsFile() : page.getStatusText().isEmpty());)
+        {
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (5);
+        }
 
         if (c.opened)
         {
@@ -355,6 +380,42 @@ TEST_F (PresetsPageTest, FolderSaysWhenTheSystemCannotOpenIt)
 
     bin.deleteRecursively();
     received.deleteFile();
+    release.deleteFile();
+}
+
+TEST_F (PresetsPageTest, AFolderOpenerAnsweringAfterTheEditorClosedChangesNothing)
+{
+    auto& page = open();
+    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    const auto bin = presetFolder.folder().getSiblingFile ("vantaro-opener bin");
+    const auto finished = presetFolder.folder().getSiblingFile ("vantaro-opener-finished");
+    bin.deleteRecursively();
+    finished.deleteFile();
+    ASSERT_TRUE (bin.createDirectory());
+
+    const auto opener = bin.getChildFile ("xdg-open");
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\n/bin/sleep 0.3\n/bin/touch \"${0%/*}/../vantaro-opener-finished\"\nexit 5\n", false, false, "\n"));
+    ASSERT_TRUE (opener.setExecutePermission (true));
+
+    setTestEnvironmentVariable ("PATH", bin.getFullPathName());
+    page.getFolderButton().onClick();
+    setTestEnvironmentVariable ("PATH", path);
+
+    processor->editorBeingDeleted (editor.get());
+    editor.reset();
+
+    // The failure arrives for a page that is gone: nothing may touch it.
+    for (const auto until = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+         juce::Time::getMillisecondCounterHiRes() < until && ! finished.existsAsFile();)
+        juce::Thread::sleep (10);
+
+    for (int i = 0; i < 100; ++i)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (5);
+
+    EXPECT_TRUE (finished.existsAsFile());
+    bin.deleteRecursively();
+    finished.deleteFile();
 }
 
 TEST_F (PresetsPageTest, FolderNeverOpensOrRunsSomethingThatIsNotAFolder)
