@@ -73,7 +73,7 @@ VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor&
     setConstrainer (&constrainer);
     setResizable (true, true);
 
-    const auto storedScale = readState (modulationContext, [this] { return vantaroProcessor.apvts.state[StateIds::uiScalePercent]; });
+    const auto storedScale = readState (modulationContext, [] (const auto& parameters) { return parameters.state[StateIds::uiScalePercent]; });
     const auto storedPercent = ! storedScale.isVoid() ? (double) storedScale : readWindowSizeGlobal();
 
     setUiScale ((float) (UiScale::sanitisePercent (storedPercent) / 100.0));

@@ -8,6 +8,11 @@ namespace StateIds
     inline const juce::Identifier parameters { "PARAMETERS" };          // the state tree's type
     inline const juce::Identifier stateVersion { "stateVersion" };
     inline const juce::Identifier currentPreset { "currentPreset" };
+
+    // "currentPreset" of a state whose edits belong to no preset (the preset they came from was deleted). No
+    // preset can carry this name: no file name holds a slash. An empty or absent "currentPreset" means the
+    // first preset, as it always has.
+    inline const juce::String noPresetMarker { "/no preset" };
     inline const juce::Identifier uiScalePercent { "uiScalePercent" };
     inline const juce::Identifier stfuOnPresetChange { "stfuOnPresetChange" }; // reserved, never written
     inline const juce::Identifier modMatrix { "MODMATRIX" };

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 // What the product takes from the operating system, behind one small interface: the real Windows calls on
 // Windows, the closest native equivalent elsewhere.
 namespace platform
@@ -16,10 +18,13 @@ namespace platform
     // Opens a web address in the user's default browser. Returns false when the system refused.
     bool openInDefaultBrowser (const juce::String& address);
 
-    // Shows a folder in the system's file browser. Anything that is not a folder (a program, a document) is
-    // never opened or run. Fails, with a short reason a user can read, when there is no file browser to ask or
-    // it reports that it could not open the folder.
-    juce::Result openFolder (const juce::File& folder);
+    // Shows a folder in the system's file browser, without waiting for it: the caller is the host's GUI thread.
+    // Anything that is not a folder (a program, a document) is never opened or run. Fails at once, with a short
+    // reason a user can read, when there is nothing to ask (not a folder, no file browser, no process could be
+    // started). Where the file browser answers later (Linux: the desktop's opener runs on its own), a failure it
+    // reports is handed to onLateFailure on the message thread, within seconds; success is not reported. The
+    // callback may come after its caller is gone: it must check that its target still exists.
+    juce::Result openFolder (const juce::File& folder, std::function<void (juce::Result)> onLateFailure);
 
     // Moves a file to the user's trash (the recycle bin on Windows), from where the desktop can put it back
     // where it was. On Linux that is the freedesktop.org home trash, created when the user has none yet.

@@ -2,6 +2,8 @@
 
 #if ! JUCE_WINDOWS
 
+#include <juce_events/juce_events.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -150,36 +152,53 @@ namespace
         return {};
     }
 
-    // How long the folder opener's answer is awaited. Desktop openers hand the folder to the file browser and
-    // return within a fraction of this; a generic one may keep running as long as the browser it started, and a
-    // run still going by then has found something to show the folder with.
+   #if ! JUCE_MAC
+    // How long the folder opener's answer is awaited, away from the caller. Desktop openers hand the folder to the
+    // file browser and return within a fraction of this; a generic one may keep running as long as the browser it
+    // started, and a run still going by then has found something to show the folder with.
     constexpr int openerAnswerMs = 1500;
     constexpr int openerPollMs = 20;
     constexpr int stillRunning = 0;
     constexpr int couldNotStart = 127;
 
-    // Runs program with one argument and returns its exit status, or 0 when it is still running after
-    // openerAnswerMs. A middle process waits for it, so the program never lingers as a child of the host.
-    // Everything the children do after fork is async-signal-safe: the host may be running other threads.
-    int runAndAwaitBriefly (const juce::File& program, const juce::String& argument)
+    // Starts program with one argument, fully detached, and returns at once with the read end of a pipe on which
+    // one byte will arrive: the program's exit status, or 0 when it is still running after openerAnswerMs. -1
+    // when nothing could be started. A watcher process, orphaned at once so that it never lingers as a child of
+    // the host, runs and awaits the program and writes the byte. Everything the children do after fork is
+    // async-signal-safe: the host may be running other threads.
+    int startDetached (const juce::File& program, const juce::String& argument)
     {
         const auto programPath = program.getFullPathName();
         const juce::String name = program.getFileName();
         char* const argv[] = { const_cast<char*> (name.toRawUTF8()), const_cast<char*> (argument.toRawUTF8()), nullptr };
         const auto* path = programPath.toRawUTF8();
 
+        // Close-on-exec, so that neither the program nor anything the host starts meanwhile holds the write end
+        // open past the watcher.
+        int answer[2] = { -1, -1 };
+
+        if (::pipe2 (answer, O_CLOEXEC) != 0)
+            return -1;
+
         const auto middle = ::fork();
 
         if (middle < 0)
-            return couldNotStart;
+        {
+            ::close (answer[0]);
+            ::close (answer[1]);
+            return -1;
+        }
 
         if (middle == 0)
         {
             ::setsid();
-            const auto opener = ::fork();
 
-            if (opener < 0)
-                ::_exit (couldNotStart);
+            if (::fork() != 0)
+                ::_exit (0);   // the watcher, if it started, now belongs to the system
+
+            ::close (answer[0]);
+            const auto opener = ::fork();
+            unsigned char status = couldNotStart;
 
             if (opener == 0)
             {
@@ -196,28 +215,66 @@ namespace
                 ::_exit (couldNotStart);
             }
 
-            for (int waited = 0; waited < openerAnswerMs; waited += openerPollMs)
+            if (opener > 0)
             {
-                int status = 0;
+                status = stillRunning;
 
-                if (::waitpid (opener, &status, WNOHANG) == opener)
-                    ::_exit (WIFEXITED (status) ? WEXITSTATUS (status) : couldNotStart);
+                for (int waited = 0; waited < openerAnswerMs; waited += openerPollMs)
+                {
+                    int exitStatus = 0;
 
-                const struct timespec pause { 0, openerPollMs * 1000000L };
-                ::nanosleep (&pause, nullptr);
+                    if (::waitpid (opener, &exitStatus, WNOHANG) == opener)
+                    {
+                        status = (unsigned char) (WIFEXITED (exitStatus) ? WEXITSTATUS (exitStatus) : couldNotStart);
+                        break;
+                    }
+
+                    const struct timespec pause { 0, openerPollMs * 1000000L };
+                    ::nanosleep (&pause, nullptr);
+                }
             }
 
-            ::_exit (stillRunning);
+            while (::write (answer[1], &status, 1) < 0 && errno == EINTR) {}
+            ::_exit (0);
         }
 
-        int status = 0;
+        ::close (answer[1]);
 
-        while (::waitpid (middle, &status, 0) < 0)
-            if (errno != EINTR)
-                return stillRunning;   // a host that reaps every child took the answer: nothing to report
+        // The middle process exits as soon as it has forked.
+        while (::waitpid (middle, nullptr, 0) < 0 && errno == EINTR) {}
 
-        return WIFEXITED (status) ? WEXITSTATUS (status) : couldNotStart;
+        ::fcntl (answer[0], F_SETFL, ::fcntl (answer[0], F_GETFL) | O_NONBLOCK);
+        return answer[0];
     }
+
+    juce::Result failureFor (int status)
+    {
+        if (status == couldNotStart)
+            return juce::Result::fail ("the file opener could not be started");
+
+        return juce::Result::fail ("the file opener failed (" + juce::String (status) + ")");
+    }
+
+    // The message loop calls back when the answer (or the end of the pipe) arrives; nothing waits for it.
+    void awaitAnswer (int fd, std::function<void (juce::Result)> onFailure)
+    {
+        juce::LinuxEventLoop::registerFdCallback (fd, [onFailure = std::move (onFailure)] (int readable)
+        {
+            unsigned char status = stillRunning;
+            const auto got = ::read (readable, &status, 1);
+
+            if (got < 0 && (errno == EAGAIN || errno == EINTR))
+                return;
+
+            juce::LinuxEventLoop::unregisterFdCallback (readable);
+            ::close (readable);
+
+            // No byte (the watcher died) tells nothing: the folder may well be open.
+            if (got == 1 && status != stillRunning && onFailure)
+                onFailure (failureFor (status));
+        });
+    }
+   #endif
 }
 
 namespace platform
@@ -240,13 +297,14 @@ namespace platform
         return juce::URL (address).launchInDefaultBrowser();
     }
 
-    juce::Result openFolder (const juce::File& folder)
+    juce::Result openFolder (const juce::File& folder, std::function<void (juce::Result)> onLateFailure)
     {
         // The framework would run an executable file, or open a document in its application.
         if (! folder.isDirectory())
             return juce::Result::fail ("not a folder");
 
        #if JUCE_MAC
+        juce::ignoreUnused (onLateFailure);
         return folder.startAsProcess() ? juce::Result::ok() : juce::Result::fail ("the system refused");
        #else
         // The framework's opener reports success once a shell has started, whatever became of the command, and
@@ -256,14 +314,12 @@ namespace platform
         if (opener == juce::File())
             return juce::Result::fail ("no file opener (xdg-open) on this system");
 
-        const auto status = runAndAwaitBriefly (opener, folder.getFullPathName());
+        const auto answer = startDetached (opener, folder.getFullPathName());
 
-        if (status == couldNotStart)
-            return juce::Result::fail ("the file opener could not be started");
+        if (answer < 0)
+            return failureFor (couldNotStart);
 
-        if (status != stillRunning)
-            return juce::Result::fail ("the file opener failed (" + juce::String (status) + ")");
-
+        awaitAnswer (answer, std::move (onLateFailure));
         return juce::Result::ok();
        #endif
     }

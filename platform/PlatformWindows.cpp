@@ -44,8 +44,9 @@ namespace platform
         return reinterpret_cast<INT_PTR> (result) > 32;
     }
 
-    juce::Result openFolder (const juce::File& folder)
+    juce::Result openFolder (const juce::File& folder, std::function<void (juce::Result)>)
     {
+        // Explorer's answer comes back at once: there is never a late one.
         // "explore" only ever opens folders; the check first keeps a program or document from being handed over.
         if (! folder.isDirectory())
             return juce::Result::fail ("not a folder");

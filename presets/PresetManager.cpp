@@ -422,7 +422,7 @@ void PresetManager::selectNoPreset()
 {
     const juce::ScopedLock lock (stateLock);
     currentIndex = noPreset;
-    parameters.state.setProperty (StateIds::currentPreset, juce::String(), nullptr);
+    parameters.state.setProperty (StateIds::currentPreset, StateIds::noPresetMarker, nullptr);
 }
 
 bool PresetManager::isNameTaken (const juce::String& name, int excludedIndex) const
@@ -468,8 +468,12 @@ void PresetManager::syncWithRestoredState()
     const juce::ScopedLock lock (stateLock);
     // "currentPreset" is left as the project stored it, even when it names a preset this machine lacks.
     const auto name = parameters.state.getProperty (StateIds::currentPreset).toString();
-    currentIndex = name.isEmpty() ? 0 : juce::jmax (0, indexOf (name));
-    modified = false;
+
+    // Edits saved under no preset come back as they were left: unsaved, so that choosing a preset does not
+    // throw them away unmarked.
+    const auto underNoPreset = name == StateIds::noPresetMarker;
+    currentIndex = underNoPreset ? noPreset : (name.isEmpty() ? 0 : juce::jmax (0, indexOf (name)));
+    modified = underNoPreset;
     notifyPresetStateChanged();
 }
 

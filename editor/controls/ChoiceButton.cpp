@@ -3,7 +3,7 @@
 #include "editor/look/Palette.h"
 #include "editor/look/VantaroLookAndFeel.h"
 
-ChoiceButton::ChoiceButton (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
+ChoiceButton::ChoiceButton (ParameterAccess tree, const juce::String& parameterId)
     : juce::ComboBox (parameterId)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -21,7 +21,7 @@ ChoiceButton::ChoiceButton (juce::AudioProcessorValueTreeState& tree, const juce
         defaultIndex = juce::roundToInt (static_cast<juce::AudioProcessorParameter*> (choice)->getDefaultValue() * (float) juce::jmax (1, choice->choices.size() - 1));
         parameter = choice;
         attachment = std::make_unique<juce::ParameterAttachment> (*choice, [this] (float value) { showParameterValue (value); },
-                                                                  tree.undoManager);
+                                                                  tree.getUndoManager());
         attachment->sendInitialUpdate();
         addListener (this);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/controls/ParameterAccess.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -10,7 +12,7 @@
 class ChoiceButton final : public juce::ComboBox, private juce::ComboBox::Listener
 {
 public:
-    ChoiceButton (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
+    ChoiceButton (ParameterAccess parameters, const juce::String& parameterId);
     ~ChoiceButton() override;
 
     int defaultIndex = 0;

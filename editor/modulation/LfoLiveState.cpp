@@ -11,7 +11,7 @@ namespace
 {
     constexpr double freshPhaseMs = 250.0;
 
-    float valueOf (const juce::AudioProcessorValueTreeState& state, const juce::String& id, float fallback = 0.0f)
+    float valueOf (const ParameterAccess& state, const juce::String& id, float fallback = 0.0f)
     {
         const auto* value = state.getRawParameterValue (id);
         const auto v = value != nullptr ? value->load() : fallback;
@@ -19,7 +19,7 @@ namespace
     }
 
     // A parameter's value exactly as the audio thread loads it, not a number included.
-    float rawValueOf (const juce::AudioProcessorValueTreeState& state, const juce::String& id)
+    float rawValueOf (const ParameterAccess& state, const juce::String& id)
     {
         const auto* value = state.getRawParameterValue (id);
         return value != nullptr ? value->load() : 0.0f;
@@ -32,7 +32,7 @@ namespace
     }
 }
 
-float lfoRateHz (const juce::AudioProcessorValueTreeState& state, int n, double bpm)
+float lfoRateHz (const ParameterAccess& state, int n, double bpm)
 {
     // As the audio thread reads the same parameters (LfoBank::advance).
     const auto division = ModulationMaths::lfoDivisionIndex (rawValueOf (state, lfoDivId (n)));
@@ -40,11 +40,11 @@ float lfoRateHz (const juce::AudioProcessorValueTreeState& state, int n, double 
                                        ModulationMaths::beatsPerCycle (division), bpm);
 }
 
-float currentLfoPhase (const juce::AudioProcessorValueTreeState& state, int n)
+float currentLfoPhase (const ParameterAccess& state, int n)
 {
     const auto nowMs = juce::Time::getMillisecondCounterHiRes();
 
-    if (const auto* source = dynamic_cast<const LfoPhaseSource*> (&state.processor); source != nullptr && n >= 1 && n <= 4)
+    if (const auto* source = dynamic_cast<const LfoPhaseSource*> (&state.getProcessor()); source != nullptr && n >= 1 && n <= 4)
     {
         if (const auto* records = source->getLfoPhases())
         {
@@ -63,11 +63,11 @@ float currentLfoPhase (const juce::AudioProcessorValueTreeState& state, int n)
 
 float currentLfoValue (const ModulationContext& context, int n)
 {
-    const auto& state = context.tree;
+    const auto state = context.parameters();
     const auto shape = (int) valueOf (state, lfoShapeId (n));
     const auto chaos = valueOf (state, lfoChaosId (n));
     const auto lag = valueOf (state, lfoLagId (n));
-    const auto steps = shape == (int) LfoShape::Random ? readState (context, [&] { return readRandomSteps (state, n); })
+    const auto steps = shape == (int) LfoShape::Random ? readState (context, [n] (const auto& tree) { return readRandomSteps (tree, n); })
                                                        : RandomStepTable {};
 
     const auto v = evaluateLfoShape (shape, currentLfoPhase (state, n), lag, steps);

@@ -26,7 +26,7 @@ ModAssignPopup::ModAssignPopup (const ModulationContext& c, const juce::String& 
 {
     jassert (targetIndex >= 0);
 
-    const auto slots = readState (context, [this] { return readModSlots (context.tree, target()); });
+    const auto slots = readState (context, [this] (const auto& state) { return readModSlots (state, target()); });
 
     for (int n = 1; n <= numLfos; ++n)
     {
@@ -96,9 +96,9 @@ const ModTarget& ModAssignPopup::target() const
 
 void ModAssignPopup::write (const juce::Identifier& property, const juce::var& value)
 {
-    writeState (context, [&]
+    writeState (context, [&] (auto& state)
     {
-        getOrCreateModMatrix (context.tree).setProperty (property, value, context.undoManager);
+        getOrCreateModMatrix (state).setProperty (property, value, context.undoManager);
     });
 }
 
@@ -115,7 +115,7 @@ void ModAssignPopup::timerCallback()
     if (! isShowing())
         return;
 
-    const auto slots = readState (context, [this] { return readModSlots (context.tree, target()); });
+    const auto slots = readState (context, [this] (const auto& state) { return readModSlots (state, target()); });
 
     for (int n = 1; n <= numLfos; ++n)
     {

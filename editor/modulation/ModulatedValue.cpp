@@ -16,7 +16,7 @@ namespace
 bool isParameterModulated (const ModulationContext& context, const juce::String& parameterId)
 {
     const auto* target = findTarget (parameterId);
-    return target != nullptr && readState (context, [&] { return isTargetModulated (context.tree, *target); });
+    return target != nullptr && readState (context, [&] (const auto& state) { return isTargetModulated (state, *target); });
 }
 
 float modulatedProportionOf (const ModulationContext& context, const juce::String& parameterId, float base)
@@ -27,7 +27,7 @@ float modulatedProportionOf (const ModulationContext& context, const juce::Strin
         return juce::jlimit (0.0f, 1.0f, base);
 
     // The four assignments in one read, so the position comes from one state even while a host restores another.
-    const auto assignments = readState (context, [&] { return readModSlots (context.tree, *target); });
+    const auto assignments = readState (context, [&] (const auto& state) { return readModSlots (state, *target); });
 
     // The audio thread's sum, term by term in the same order (ModRouter::apply).
     auto sum = base;
@@ -39,7 +39,7 @@ float modulatedProportionOf (const ModulationContext& context, const juce::Strin
         if (! assignment.enabled)
             continue;
 
-        const auto* depthValue = context.tree.getRawParameterValue (lfoDepthId (lfo));
+        const auto* depthValue = context.parameters().getRawParameterValue (lfoDepthId (lfo));
         const auto lfoDepth = ModulationMaths::usableLfoDepth (depthValue != nullptr ? depthValue->load() : 0.0f);
         sum = sum + ModulationMaths::assignmentContribution (assignment.depth, lfoDepth, context.currentLfoValue (lfo),
                                                              assignment.direction);

@@ -7,7 +7,7 @@
 #include "modulation/ModMatrix.h"
 #include "params/ParamIds.h"
 
-FXPage::FXPage (juce::AudioProcessorValueTreeState& tree, const ModulationContext* context)
+FXPage::FXPage (ParameterAccess tree, const ModulationContext* context)
     : modulationContext (context),
       size (tree, ParamIds::size, "size", false, context),
       density (tree, ParamIds::density, "density", false, context),
@@ -105,7 +105,7 @@ void FXPage::timerCallback()
     if (! isShowing() || modulationContext == nullptr)
         return;
 
-    const auto active = readState (*modulationContext, [this] { return isAnyModulationActive (modulationContext->tree); });
+    const auto active = readState (*modulationContext, [] (const auto& state) { return isAnyModulationActive (state); });
 
     if (active || active != modulationWasActive)
         repaint();

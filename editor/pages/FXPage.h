@@ -13,7 +13,7 @@
 class FXPage final : public juce::Component, private juce::Timer, public PageNavigation
 {
 public:
-    FXPage (juce::AudioProcessorValueTreeState& tree, const ModulationContext* modulationContext);
+    FXPage (ParameterAccess tree, const ModulationContext* modulationContext);
     ~FXPage() override;
 
     std::function<void()> onStfu;

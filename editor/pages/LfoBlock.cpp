@@ -11,12 +11,12 @@
 LfoBlock::LfoBlock (const ModulationContext& modulationContext, int n)
     : context (modulationContext),
       lfoNumber (n),
-      shape (context.tree, lfoShapeId (n), "shape", nullptr, {}),
-      rate (context.tree, n, "rate"),
-      depth (context.tree, lfoDepthId (n), "depth", false, nullptr),
-      phase (context.tree, lfoPhaseId (n), "phase", false, nullptr),
-      chaos (context.tree, lfoChaosId (n), "chaos", false, nullptr),
-      lag (context.tree, lfoLagId (n), "lag", true, nullptr)
+      shape (context.parameters(), lfoShapeId (n), "shape", nullptr, {}),
+      rate (context.parameters(), n, "rate"),
+      depth (context.parameters(), lfoDepthId (n), "depth", false, nullptr),
+      phase (context.parameters(), lfoPhaseId (n), "phase", false, nullptr),
+      chaos (context.parameters(), lfoChaosId (n), "chaos", false, nullptr),
+      lag (context.parameters(), lfoLagId (n), "lag", true, nullptr)
 {
     shape.getChoiceButton().onUserChoice = [this] { giveRandomShapeAPatternIfItHasNone(); };
 
@@ -26,18 +26,21 @@ LfoBlock::LfoBlock (const ModulationContext& modulationContext, int n)
 
 void LfoBlock::giveRandomShapeAPatternIfItHasNone()
 {
-    const auto* shapeValue = context.tree.getRawParameterValue (lfoShapeId (lfoNumber));
+    const auto* shapeValue = context.parameters().getRawParameterValue (lfoShapeId (lfoNumber));
 
     if (shapeValue == nullptr || (int) shapeValue->load() != (int) LfoShape::Random)
         return;
 
-    const auto steps = readRandomSteps (context.tree, lfoNumber);
-
-    if (std::any_of (steps.begin(), steps.end(), [] (float step) { return std::abs (step) > 0.0f; }))
-        return;
-
+    // The look and the write in one locked call: a host's restore in between would otherwise have the steps
+    // of one state decide a write into the next.
     // No new undo transaction is begun: the steps join the step that recorded the shape change.
-    writeState (context, [this] { randomiseSteps (context.tree, lfoNumber, context.undoManager); });
+    writeState (context, [this] (auto& state)
+    {
+        const auto steps = readRandomSteps (state, lfoNumber);
+
+        if (std::none_of (steps.begin(), steps.end(), [] (float step) { return std::abs (step) > 0.0f; }))
+            randomiseSteps (state, lfoNumber, context.undoManager);
+    });
 }
 
 void LfoBlock::resized()

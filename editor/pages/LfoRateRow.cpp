@@ -25,7 +25,7 @@ namespace
     }
 }
 
-LfoRateRow::LfoRateRow (juce::AudioProcessorValueTreeState& s, int lfoNumber, const juce::String& rowLabel)
+LfoRateRow::LfoRateRow (ParameterAccess s, int lfoNumber, const juce::String& rowLabel)
     : label (rowLabel), state (s), rateId (lfoRateId (lfoNumber)), syncId (lfoSyncId (lfoNumber)), divisionId (lfoDivId (lfoNumber))
 {
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
@@ -103,7 +103,7 @@ void LfoRateRow::setSyncMode (bool sync)
 
     attachment.reset();
     const auto& boundId = sync ? divisionId : rateId;
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, boundId, slider);
+    attachment = state.attachSlider (boundId, slider);
 
     if (auto* parameter = state.getParameter (boundId))
     {

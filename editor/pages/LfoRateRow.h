@@ -3,6 +3,7 @@
 #include "editor/controls/FlatButton.h"
 #include "editor/controls/GestureSlider.h"
 #include "editor/controls/InlineValueEditor.h"
+#include "editor/controls/ParameterAccess.h"
 
 #include <memory>
 
@@ -11,7 +12,7 @@
 class LfoRateRow final : public juce::Component, private juce::Timer
 {
 public:
-    LfoRateRow (juce::AudioProcessorValueTreeState& state, int lfoNumber, const juce::String& label);
+    LfoRateRow (ParameterAccess parameters, int lfoNumber, const juce::String& label);
     ~LfoRateRow() override;
 
     void setSyncMode (bool sync);
@@ -43,14 +44,14 @@ private:
     void followSyncParameter();
 
     const juce::String label;
-    juce::AudioProcessorValueTreeState& state;
+    const ParameterAccess state;
     const juce::String rateId, syncId, divisionId;
     bool syncMode = false;
     bool dragging = false;
 
     GestureSlider slider;
     FlatButton unitButton { "hz" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<juce::SliderParameterAttachment> attachment;
     ValueEditorSlot valueEditor;
     juce::Rectangle<int> valueArea, fieldArea;
 

@@ -29,12 +29,12 @@ namespace
         juce::uint32 seed;
 
         WaveSettings (const ModulationContext& context, int n)
-            : shape ((int) read (context.tree, lfoShapeId (n))),
-              depth (juce::jlimit (0.0f, 1.0f, read (context.tree, lfoDepthId (n)))),
-              chaos (juce::jlimit (0.0f, 1.0f, read (context.tree, lfoChaosId (n)))),
-              lag (read (context.tree, lfoLagId (n))),
-              phaseOffset (read (context.tree, lfoPhaseId (n)) / 360.0f),
-              steps (readState (context, [&] { return readRandomSteps (context.tree, n); })),
+            : shape ((int) read (context.parameters(), lfoShapeId (n))),
+              depth (juce::jlimit (0.0f, 1.0f, read (context.parameters(), lfoDepthId (n)))),
+              chaos (juce::jlimit (0.0f, 1.0f, read (context.parameters(), lfoChaosId (n)))),
+              lag (read (context.parameters(), lfoLagId (n))),
+              phaseOffset (read (context.parameters(), lfoPhaseId (n)) / 360.0f),
+              steps (readState (context, [n] (const auto& state) { return readRandomSteps (state, n); })),
               seed (lfoChaosSeed (n))
         {
         }
@@ -50,7 +50,7 @@ namespace
             return juce::jlimit (-1.0f, 1.0f, finiteOr (v, 0.0f));
         }
 
-        static float read (const juce::AudioProcessorValueTreeState& state, const juce::String& id)
+        static float read (const ParameterAccess& state, const juce::String& id)
         {
             const auto* value = state.getRawParameterValue (id);
             return value != nullptr ? finiteOr (value->load(), 0.0f) : 0.0f;
@@ -75,10 +75,10 @@ namespace
     };
 }
 
-LfoWaveformDisplay::LfoWaveformDisplay (const ModulationContext& c) : context (c), state (c.tree)
+LfoWaveformDisplay::LfoWaveformDisplay (const ModulationContext& c) : context (c), parameters (c.parameters())
 {
     newButton.justification = juce::Justification::centredRight;
-    newButton.onClick = [this] { writeState (context, [this] { randomiseSteps (state, lfoNumber, context.undoManager); }); };
+    newButton.onClick = [this] { writeState (context, [this] (auto& state) { randomiseSteps (state, lfoNumber, context.undoManager); }); };
     addChildComponent (newButton);
     startTimer (33);
 }
@@ -107,7 +107,7 @@ void LfoWaveformDisplay::timerCallback()
     if (! isShowing())
         return;
 
-    const auto isRandom = (int) WaveSettings::read (state, lfoShapeId (lfoNumber)) == (int) LfoShape::Random;
+    const auto isRandom = (int) WaveSettings::read (parameters, lfoShapeId (lfoNumber)) == (int) LfoShape::Random;
 
     if (newButton.isVisible() != isRandom)
         newButton.setVisible (isRandom);
@@ -153,7 +153,7 @@ void LfoWaveformDisplay::paint (juce::Graphics& g)
     g.strokePath (createCurve (bounds, nowSeconds), juce::PathStrokeType (1.0f));
 
     const WaveSettings wave (context, lfoNumber);
-    const auto u = frac ((double) currentLfoPhase (state, lfoNumber) - wave.phaseOffset);
+    const auto u = frac ((double) currentLfoPhase (parameters, lfoNumber) - wave.phaseOffset);
     const auto dot = plot.at (u, wave.valueAt (u, nowSeconds), wave.depth);
 
     g.setColour (fg (1.0f));

@@ -29,7 +29,7 @@ public:
 
 private:
     const ModulationContext& context;
-    juce::AudioProcessorValueTreeState& state;
+    const ParameterAccess parameters;
     int lfoNumber = 1;
     FlatButton newButton { "new" };
 

@@ -19,8 +19,8 @@ namespace
     constexpr int blockGap = 16;
 }
 
-ModulationPage::ModulationPage (juce::AudioProcessorValueTreeState& s, const ModulationContext& context)
-    : state (s), modulationContext (context), display (context)
+ModulationPage::ModulationPage (ParameterAccess p, const ModulationContext& context)
+    : parameters (p), modulationContext (context), display (context)
 {
     forwardHeaderActions (header, *this);
     addAndMakeVisible (header);
@@ -70,12 +70,12 @@ void ModulationPage::selectLfo (int n)
 juce::String ModulationPage::buildRoutingText() const
 {
     // One read for the whole line, so it lists the targets of one state while a host restores another.
-    const auto keys = readState (modulationContext, [this]
+    const auto keys = readState (modulationContext, [this] (const auto& state)
     {
         juce::StringArray enabled;
 
         for (const auto& target : modTargets())
-            if (readModSlot (modulationContext.tree, target, selectedLfo).enabled)
+            if (readModSlot (state, target, selectedLfo).enabled)
                 enabled.add (target.routingKey);
 
         return enabled;
@@ -91,7 +91,7 @@ void ModulationPage::resetSelectedLfo()
     for (const auto& id : { lfoShapeId (n), lfoRateId (n), lfoSyncId (n), lfoDivId (n),
                             lfoDepthId (n), lfoPhaseId (n), lfoChaosId (n), lfoLagId (n) })
     {
-        if (auto* parameter = state.getParameter (id))
+        if (auto* parameter = parameters.getParameter (id))
         {
             parameter->beginChangeGesture();
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
@@ -99,7 +99,7 @@ void ModulationPage::resetSelectedLfo()
         }
     }
 
-    writeState (modulationContext, [&] { resetRandomSteps (state, n, modulationContext.undoManager); });
+    writeState (modulationContext, [&] (auto& state) { resetRandomSteps (state, n, modulationContext.undoManager); });
 }
 
 void ModulationPage::timerCallback()

@@ -15,7 +15,7 @@
 class ModulationPage final : public juce::Component, public PageNavigation, private juce::Timer
 {
 public:
-    ModulationPage (juce::AudioProcessorValueTreeState& state, const ModulationContext& modulationContext);
+    ModulationPage (ParameterAccess parameters, const ModulationContext& modulationContext);
     ~ModulationPage() override;
 
     void selectLfo (int n);
@@ -43,7 +43,7 @@ public:
     juce::Rectangle<int> getRoutingArea() const noexcept { return routingArea; }
 
 private:
-    juce::AudioProcessorValueTreeState& state;
+    const ParameterAccess parameters;
     Header header { Page::modulation };
     const ModulationContext& modulationContext;
     std::array<std::unique_ptr<SegmentButton>, 4> tabs;

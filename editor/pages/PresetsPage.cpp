@@ -164,9 +164,23 @@ void PresetsPage::openFolder()
     if (! folder.exists())
         folder.createDirectory();
 
-    // Only ever a folder: if the location names a program or a document, nothing is opened or run.
-    const auto opened = platform::openFolder (folder);
-    showStatus (opened.failed() ? "could not open folder: " + opened.getErrorMessage() : juce::String());
+    // Only ever a folder: if the location names a program or a document, nothing is opened or run. The file
+    // browser's own answer may come seconds later, when this page may be gone.
+    const auto showFailure = [] (PresetsPage& page, const juce::Result& result)
+    {
+        page.showStatus ("could not open folder: " + result.getErrorMessage());
+    };
+
+    const auto opened = platform::openFolder (folder, [page = juce::Component::SafePointer<PresetsPage> (this), showFailure] (juce::Result late)
+    {
+        if (auto* alive = page.getComponent())
+            showFailure (*alive, late);
+    });
+
+    if (opened.failed())
+        showFailure (*this, opened);
+    else
+        showStatus ({});
 }
 
 void PresetsPage::restoreFactoryPresets()

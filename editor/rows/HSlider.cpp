@@ -7,7 +7,7 @@
 #include "editor/controls/RowText.h"
 #include "editor/modulation/ModulatedValue.h"
 
-HSlider::HSlider (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& id, const juce::String& rowLabel,
+HSlider::HSlider (ParameterAccess parameterTree, const juce::String& id, const juce::String& rowLabel,
                   bool bipolar, const ModulationContext* context)
     : label (rowLabel), parameterId (id), tree (parameterTree), modulationContext (context)
 {
@@ -20,7 +20,7 @@ HSlider::HSlider (juce::AudioProcessorValueTreeState& parameterTree, const juce:
     slider.onDoubleClick = [this] { openValueEditor(); };
     addAndMakeVisible (slider);
 
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, parameterId, slider);
+    attachment = tree.attachSlider (parameterId, slider);
 
     if (auto* parameter = tree.getParameter (parameterId))
     {

@@ -12,7 +12,7 @@
 class HSlider final : public juce::Component
 {
 public:
-    HSlider (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, const juce::String& label,
+    HSlider (ParameterAccess parameters, const juce::String& parameterId, const juce::String& label,
              bool bipolar, const ModulationContext* modulationContext);
     ~HSlider() override;
 
@@ -51,11 +51,11 @@ private:
     juce::String otherUnit;
     double otherUnitsPerValue = 1.0;
     const juce::String parameterId;
-    juce::AudioProcessorValueTreeState& tree;
+    const ParameterAccess tree;
     const ModulationContext* const modulationContext;
 
     GestureSlider slider;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<juce::SliderParameterAttachment> attachment;
     std::unique_ptr<juce::Component> square;
     ValueEditorSlot valueEditor;
     juce::Rectangle<int> valueArea;

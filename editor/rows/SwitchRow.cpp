@@ -7,7 +7,7 @@
 #include "editor/modulation/ModulatedValue.h"
 #include "modulation/ModulationMaths.h"
 
-SwitchRow::SwitchRow (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& id, const juce::String& rowLabel,
+SwitchRow::SwitchRow (ParameterAccess parameterTree, const juce::String& id, const juce::String& rowLabel,
                       const ModulationContext* context, const juce::StringArray& names)
     : label (rowLabel), parameterId (id), modulationContext (context), valueNames (names),
       button (parameterTree, id)

@@ -10,7 +10,7 @@
 class SwitchRow final : public juce::Component, private juce::Timer
 {
 public:
-    SwitchRow (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, const juce::String& label,
+    SwitchRow (ParameterAccess parameters, const juce::String& parameterId, const juce::String& label,
                const ModulationContext* modulationContext, const juce::StringArray& valueNames);
     ~SwitchRow() override;
 

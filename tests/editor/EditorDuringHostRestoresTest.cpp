@@ -5,6 +5,7 @@
 
 #include "editor/modulation/ModAssignPopupWindow.h"
 #include "editor/modulation/ModAssignSquare.h"
+#include "modulation/LfoShape.h"
 #include "modulation/ModMatrix.h"
 #include "modulation/ModSlotIds.h"
 #include "modulation/RandomSteps.h"
@@ -237,4 +238,47 @@ TEST_F (EditorDuringHostRestores, EveryPageShowsWholeStatesWhileAHostRestoresAnd
     EXPECT_GT (blocks.load(), 0);
     EXPECT_EQ (joined (tornPopups), "") << "popup rows from no single state";
     EXPECT_EQ (joined (tornRoutings), "") << "routing lines from no single state";
+}
+
+TEST_F (EditorDuringHostRestores, PickingRandomWhileAHostRestoresReadsAndWritesTheStepsOfOneWholeState)
+{
+    // Picking "random" for an LFO without steps gives it a pattern: the look at its steps and the write of new ones
+    // must both reach the tree the host is swapping under the state lock, or the look reads a freed tree.
+    std::atomic<bool> done { false };
+    std::atomic<int> restores { 0 };
+
+    std::thread host ([&]
+    {
+        for (size_t i = 0; ! done; ++i)
+        {
+            restore (*processor, chunks[i % chunks.size()]);
+            ++restores;
+        }
+    });
+
+    openOnScreen();
+    editor->showPage (Page::modulation);
+    int randomPicks = 0;
+
+    for (int click = 0; click < 400; ++click)
+    {
+        const auto n = click % numLfos + 1;
+        editor->getModulationPage().selectLfo (n);
+        editor->getModulationPage().getBlock (n).getShapeRow().getChoiceButton().stepToNextChoice();
+
+        if ((int) processor->apvts.getRawParameterValue (lfoShapeId (n))->load() == (int) LfoShape::Random)
+            ++randomPicks;
+
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    }
+
+    done = true;
+    host.join();
+    editor->removeFromDesktop();
+    closeEditor();
+
+    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+
+    EXPECT_GT (restores.load(), 0);
+    EXPECT_GT (randomPicks, 0);
 }

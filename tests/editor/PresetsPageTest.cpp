@@ -10,6 +10,12 @@
 #include "tests/support/ScopedDataHome.h"
 #include "tests/support/TemporaryPresetFolder.h"
 
+namespace juce
+{
+    // The framework's own step of its message loop (what its modal loops call); this build has no modal loops.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace
 {
     class PresetsPageTest : public ::testing::Test
@@ -251,7 +257,7 @@ TEST_F (PresetsPageTest, DeletingTheCurrentPresetWithUnsavedEditsKeepsThemUnderN
     EXPECT_FLOAT_EQ (valueOf (processor->apvts, "size"), 600.0f) << "nothing was loaded over the edits";
     EXPECT_TRUE (library().isModified());
     EXPECT_LT (library().getCurrentIndex(), 0) << "the state belongs to no preset now";
-    EXPECT_EQ (processor->apvts.state.getProperty (StateIds::currentPreset).toString(), "");
+    EXPECT_EQ (processor->apvts.state.getProperty (StateIds::currentPreset).toString(), StateIds::noPresetMarker);
     EXPECT_EQ (editor->getHeader (Page::fx).getPresetButton().getDisplayText(), "no preset *");
     EXPECT_TRUE (page.getStatusText().contains ("unsaved")) << page.getStatusText();
     EXPECT_FALSE (page.getDeleteButton().isEnabled());
@@ -272,25 +278,66 @@ TEST_F (PresetsPageTest, DeletingTheCurrentPresetWithUnsavedEditsKeepsThemUnderN
     EXPECT_TRUE (page.getStatusText().isEmpty()) << page.getStatusText();
 }
 
-TEST_F (PresetsPageTest, FolderSaysWhenTheSystemCannotOpenIt)
+TEST_F (PresetsPageTest, AProjectSavedUnderNoPresetReopensUnderNoPresetWithItsEdits)
+{
+    open();
+    const ScopedDataHome dataHome;
+    library().loadPreset (library().indexOf ("Glass"));
+    setValue (processor->apvts, "size", 600.0f);
+    editor->getPresetsPage().getDeleteButton().onClick();
+    ASSERT_EQ (editor->getHeader (Page::fx).getPresetButton().getDisplayText(), "no preset *");
+
+    juce::MemoryBlock project;
+    processor->getStateInformation (project);
+    processor->editorBeingDeleted (editor.get());
+    editor.reset();
+    processor.reset();
+
+    // The host reopens the project: a new instance, its state restored, its window on screen.
+    processor = std::make_unique<VantaroAudioProcessor>();
+    processor->setStateInformation (project.getData(), (int) project.getSize());
+    editor = std::make_unique<VantaroAudioProcessorEditor> (*processor);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    EXPECT_FLOAT_EQ (valueOf (processor->apvts, "size"), 600.0f);
+    EXPECT_EQ (library().getCurrentIndex(), PresetManager::noPreset);
+    EXPECT_TRUE (library().isModified()) << "choosing a preset now would throw unsaved edits away";
+
+    for (const auto page : { Page::fx, Page::presets })
+        EXPECT_EQ (editor->getHeader (page).getPresetButton().getDisplayText(), "no preset *");
+
+    EXPECT_FALSE (editor->getPresetsPage().getDeleteButton().isEnabled());
+
+    // The mark goes only with the edits: choosing a preset loads it, unmodified.
+    library().loadPreset (library().indexOf ("Dust"));
+    EXPECT_EQ (editor->getHeader (Page::fx).getPresetButton().getDisplayText(), "Dust");
+    editor->removeFromDesktop();
+}
+
+TEST_F (PresetsPageTest, FolderSaysWhenTheSystemCannotOpenItWithoutWaitingForIt)
 {
     auto& page = open();
     const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
     const auto bin = presetFolder.folder().getSiblingFile ("vantaro-opener bin");
     const auto received = presetFolder.folder().getSiblingFile ("vantaro-opener-received");
+    const auto release = presetFolder.folder().getSiblingFile ("vantaro-opener-release");
 
-    // What the system's file opener does: missing, failing, or opening the folder it was given.
+    // What the system's file opener does: missing, failing, opening the folder it was given, or failing only
+    // once the test lets it finish, long after the click (a desktop whose file browser is slow to say no).
     struct Case { const char* opener; bool opened; const char* said; };
     const Case cases[] = {
         { nullptr, false, "xdg-open" },
         { "#!/bin/sh\nexit 3\n", false, "(3)" },
         { "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/../vantaro-opener-received\"\n", true, "" },
+        { "#!/bin/sh\nwhile [ ! -e \"${0%/*}/../vantaro-opener-release\" ]; do /bin/sleep 0.01; done\nexit 4\n", false, "(4)" },
     };
 
     for (const auto& c : cases)
     {
         bin.deleteRecursively();
         received.deleteFile();
+        release.deleteFile();
         ASSERT_TRUE (bin.createDirectory());
 
         if (c.opener != nullptr)
@@ -300,9 +347,24 @@ TEST_F (PresetsPageTest, FolderSaysWhenTheSystemCannotOpenIt)
             ASSERT_TRUE (opener.setExecutePermission (true));
         }
 
+        // The click must not wait for the opener: the last one cannot finish before the test releases it. Where
+        // the click waited for it (as long as 1.5 s), it missed the failure that came later.
         setTestEnvironmentVariable ("PATH", bin.getFullPathName());
+        const auto clicked = juce::Time::getMillisecondCounterHiRes();
         page.getFolderButton().onClick();
+        const auto clickMs = juce::Time::getMillisecondCounterHiRes() - clicked;
         setTestEnvironmentVariable ("PATH", path);
+        EXPECT_LT (clickMs, 1000.0) << (c.opener != nullptr ? c.opener : "none") << ": the click waited for the opener";
+        release.create();
+
+        // The answer arrives through the message loop.
+        for (const auto until = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+             juce::Time::getMillisecondCounterHiRes() < until
+             && (c.opened ? ! received.existsAsFile() : page.getStatusText().isEmpty());)
+        {
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (5);
+        }
 
         if (c.opened)
         {
@@ -318,6 +380,42 @@ TEST_F (PresetsPageTest, FolderSaysWhenTheSystemCannotOpenIt)
 
     bin.deleteRecursively();
     received.deleteFile();
+    release.deleteFile();
+}
+
+TEST_F (PresetsPageTest, AFolderOpenerAnsweringAfterTheEditorClosedChangesNothing)
+{
+    auto& page = open();
+    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    const auto bin = presetFolder.folder().getSiblingFile ("vantaro-opener bin");
+    const auto finished = presetFolder.folder().getSiblingFile ("vantaro-opener-finished");
+    bin.deleteRecursively();
+    finished.deleteFile();
+    ASSERT_TRUE (bin.createDirectory());
+
+    const auto opener = bin.getChildFile ("xdg-open");
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\n/bin/sleep 0.3\n/bin/touch \"${0%/*}/../vantaro-opener-finished\"\nexit 5\n", false, false, "\n"));
+    ASSERT_TRUE (opener.setExecutePermission (true));
+
+    setTestEnvironmentVariable ("PATH", bin.getFullPathName());
+    page.getFolderButton().onClick();
+    setTestEnvironmentVariable ("PATH", path);
+
+    processor->editorBeingDeleted (editor.get());
+    editor.reset();
+
+    // The failure arrives for a page that is gone: nothing may touch it.
+    for (const auto until = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+         juce::Time::getMillisecondCounterHiRes() < until && ! finished.existsAsFile();)
+        juce::Thread::sleep (10);
+
+    for (int i = 0; i < 100; ++i)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (5);
+
+    EXPECT_TRUE (finished.existsAsFile());
+    bin.deleteRecursively();
+    finished.deleteFile();
 }
 
 TEST_F (PresetsPageTest, FolderNeverOpensOrRunsSomethingThatIsNotAFolder)

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
+#include <limits>
 
 namespace
 {
@@ -120,6 +122,117 @@ TEST_F (HostedRendering, ABlockLargerThanThePreparedMaximumIsProcessedWhole)
     for (int c = 0; c < 2; ++c)
         for (int i = settled; i < output.getNumSamples(); ++i)
             ASSERT_EQ (output.getSample (c, i), input.getSample (c, i)) << "channel " << c << " sample " << i;
+}
+
+//==============================================================================
+namespace
+{
+    // Steady noise through the plug-in on one bus layout, with a quarter-second burst of hostile samples on every
+    // input channel one second in: how long after the burst the output still strays more than 6 dB from a clean
+    // run, in 50 ms windows. Noise, not a tone: a tone and its randomly delayed grains interfere differently in
+    // every instance, so two clean runs of a sine differ by more than 6 dB for seconds.
+    struct HostileBurst
+    {
+        const char* what;
+        float value;
+    };
+
+    class HostileAudioRecovery : public HostedRendering
+    {
+    protected:
+        static constexpr double seconds = 12.0, burstStart = 1.0, burstLength = 0.25, window = 0.05;
+
+        juce::AudioBuffer<float> renderSignal (int channels, const HostileBurst* burst)
+        {
+            auto signal = noise (channels, (int) (seconds * sampleRate), 0.5f, 11);
+
+            if (burst != nullptr)
+                for (int c = 0; c < channels; ++c)
+                    juce::FloatVectorOperations::fill (signal.getWritePointer (c, (int) (burstStart * sampleRate)),
+                                                       burst->value, (int) (burstLength * sampleRate));
+
+            render (signal);
+            plugin->releaseResources();
+            return signal;
+        }
+
+        // Seconds from the end of the burst to the end of the last window that strays, 0 when none does.
+        static double recoverySeconds (const juce::AudioBuffer<float>& clean, const juce::AudioBuffer<float>& hit)
+        {
+            const auto burstEnd = burstStart + burstLength;
+            const auto windowSamples = (int) (window * sampleRate);
+            double last = burstEnd;
+
+            for (int c = 0; c < clean.getNumChannels(); ++c)
+            {
+                for (auto start = (int) (burstEnd * sampleRate); start + windowSamples <= clean.getNumSamples(); start += windowSamples)
+                {
+                    const auto a = clean.getRMSLevel (c, start, windowSamples);
+                    const auto b = hit.getRMSLevel (c, start, windowSamples);
+                    const auto strays = ! std::isfinite (b) || b > 2.0f * a || 2.0f * b < a;
+
+                    if (strays)
+                        last = juce::jmax (last, (start + windowSamples) / sampleRate);
+                }
+            }
+
+            return last - burstEnd;
+        }
+    };
+}
+
+TEST_F (HostileAudioRecovery, AMonoBusRecoversFromHostileBurstsAsFastAsAStereoBus)
+{
+    const HostileBurst bursts[] {
+        { "NaN", std::numeric_limits<float>::quiet_NaN() },
+        { "infinity", std::numeric_limits<float>::infinity() },
+        { "1e30", 1.0e30f },
+        { "FLT_MAX", std::numeric_limits<float>::max() },
+    };
+
+    // Stereo first: the others are held to it. A DAW's mono track gives a mono input and, often, a stereo output.
+    using Set = juce::AudioChannelSet;
+    const struct { const char* what; Set in, out; } layouts[] {
+        { "stereo", Set::stereo(), Set::stereo() },
+        { "mono", Set::mono(), Set::mono() },
+        { "mono to stereo", Set::mono(), Set::stereo() },
+    };
+
+    double stereoRecovery[std::size (bursts)] {};
+
+    for (const auto& layout : layouts)
+    {
+        juce::AudioProcessor::BusesLayout buses;
+        buses.inputBuses.add (layout.in);
+        buses.outputBuses.add (layout.out);
+        ASSERT_TRUE (plugin->setBusesLayout (buses)) << layout.what;
+        const auto channels = layout.out.size();
+
+        // The grains are placed at random, differently in every instance: two clean runs must agree for the
+        // comparison to mean anything.
+        const auto clean = renderSignal (channels, nullptr);
+        ASSERT_EQ (recoverySeconds (clean, renderSignal (channels, nullptr)), 0.0) << layout.what;
+
+        for (size_t b = 0; b < std::size (bursts); ++b)
+        {
+            const auto hit = renderSignal (channels, &bursts[b]);
+
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < hit.getNumSamples(); ++i)
+                    ASSERT_TRUE (std::isfinite (hit.getSample (c, i))) << bursts[b].what << ", " << layout.what
+                                                                       << ", channel " << c << " sample " << i;
+
+            const auto recovery = recoverySeconds (clean, hit);
+            std::cout << layout.what << ": back within 6 dB " << recovery << " s after a " << bursts[b].what
+                      << " burst" << std::endl;
+
+            if (layout.in == Set::stereo())
+                stereoRecovery[b] = recovery;
+            else
+                EXPECT_LE (recovery, stereoRecovery[b] + 0.25) << bursts[b].what << ", " << layout.what << ": "
+                                                               << recovery << " s against stereo " << stereoRecovery[b] << " s";
+        }
+    }
 }
 
 //==============================================================================

@@ -196,10 +196,13 @@ TEST_F (StatePersistence, RestoreSelectsTheNamedPresetWithoutRewritingTheName)
     const auto echo = target.presetManager.indexOf ("Echo");
     ASSERT_GT (echo, 0);
 
-    const struct { const char* stored; int expectedIndex; } cases[] = {
-        { "echo", echo }, // names compare ignoring case
-        { "Gone", 0 },    // a preset this machine does not have
-        { "", 0 },
+    // Only the marker of edits kept under no preset restores them as such, still unsaved; every other name
+    // reads as it always has.
+    const struct { juce::String stored; int expectedIndex; bool modified; } cases[] = {
+        { "echo", echo, false }, // names compare ignoring case
+        { "Gone", 0, false },    // a preset this machine does not have
+        { "", 0, false },
+        { StateIds::noPresetMarker, PresetManager::noPreset, true },
     };
 
     for (const auto& c : cases)
@@ -215,7 +218,7 @@ TEST_F (StatePersistence, RestoreSelectsTheNamedPresetWithoutRewritingTheName)
 
         EXPECT_EQ (target.presetManager.getCurrentIndex(), c.expectedIndex) << c.stored;
         EXPECT_EQ (target.apvts.state[StateIds::currentPreset].toString(), c.stored) << c.stored;
-        EXPECT_FALSE (target.presetManager.isModified()) << c.stored;
+        EXPECT_EQ (target.presetManager.isModified(), c.modified) << c.stored;
         EXPECT_EQ (notifications, 1) << c.stored;
     }
 }
