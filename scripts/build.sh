@@ -4,6 +4,8 @@
 #   test     build/test:    the module with assertions routed to the test logger, tests, benchmarks, tools
 #   asan     build/asan:    the test tree under AddressSanitizer + UndefinedBehaviorSanitizer (clang)
 #   tsan     build/tsan:    the test tree under ThreadSanitizer (clang)
+# VANTARO_BUILD_TREE=<folder> builds the flavour in that folder instead (scripts/install-user.sh builds the user's
+# own release tree there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,7 +30,7 @@ case "$flavour" in
     *) echo "build: unknown flavour '$flavour' (release, test, asan or tsan)" >&2; exit 2 ;;
 esac
 
-tree="build/$flavour"
+tree="${VANTARO_BUILD_TREE:-build/$flavour}"
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 
