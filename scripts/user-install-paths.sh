@@ -96,10 +96,11 @@ refuse_line() {
     exit 1
 }
 
-# write_list <line...>: replaces the list in one step, so that it is never half written.
+# write_list <line...>: replaces the list in one step, so that it is never half written; sorted, so that the
+# same install gives the same list.
 write_list() {
     mkdir -p "$(dirname "$manifest")"
-    printf '%s\n' "$@" > "$manifest.new"
+    printf '%s\n' "$@" | LC_ALL=C sort -u > "$manifest.new"
     mv -f "$manifest.new" "$manifest"
 }
 
