@@ -40,4 +40,12 @@ if [ ! -f "$tree/CMakeCache.txt" ]; then
     cmake -S . -B "$tree" "${generator[@]}" -DCMAKE_BUILD_TYPE=$build_type "${options[@]}"
 fi
 
+# Some steps start the effect (the framework's helper that describes the LV2 plug-in loads it), and an effect that
+# starts writes its factory presets into its preset folder: during a build that is a folder of the tree's, never
+# the preset folder of whoever builds.
+case "$tree" in
+    /*) export VANTARO_PRESET_DIR="$tree/build-presets" ;;
+    *) export VANTARO_PRESET_DIR="$PWD/$tree/build-presets" ;;
+esac
+
 cmake --build "$tree" --parallel "${VANTARO_JOBS:-$(nproc)}" "$@"
