@@ -4,7 +4,8 @@
 #
 #   lib/vst3/Vantaro.vst3      the VST3 bundle (hosts look in /usr/lib/vst3, whatever the multiarch folder)
 #   lib/lv2/Vantaro.lv2        the LV2 bundle
-#   bin/Vantaro                the standalone application, with its desktop entry, icon and manual page
+#   bin/vantaro                the standalone application, with its desktop entry, icon, manual page
+#                              (share/man/man1/vantaro.1.gz) and AppStream metadata (share/metainfo)
 #   share/doc/vantaro          the copyright and the changelog
 #
 # The binaries go through install(TARGETS) so that `cmake --install --strip` and the package strip them; the rest
@@ -51,29 +52,65 @@ if(TARGET Vantaro_LV2)
     _vantaro_install_binary(Vantaro_LV2 LIBRARY "lib/lv2/${_vantaro_lv2_binary_folder}")
 endif()
 
-if(TARGET Vantaro_Standalone)
-    _vantaro_install_binary(Vantaro_Standalone RUNTIME bin)
-    install(FILES "${CMAKE_SOURCE_DIR}/packaging/linux/${VANTARO_PACKAGE_NAME}.desktop" DESTINATION share/applications)
-    install(FILES "${CMAKE_SOURCE_DIR}/packaging/linux/${VANTARO_PACKAGE_NAME}.svg"
-            DESTINATION share/icons/hicolor/scalable/apps)
-
-    # Manual pages and changelogs are shipped compressed, without a time stamp, so the same sources give the
-    # same package.
-    execute_process(COMMAND gzip -9nc INPUT_FILE "${CMAKE_SOURCE_DIR}/packaging/linux/Vantaro.1"
-                    OUTPUT_FILE "${CMAKE_CURRENT_BINARY_DIR}/Vantaro.1.gz" COMMAND_ERROR_IS_FATAL ANY)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/packaging/linux/Vantaro.1")
-    install(FILES "${CMAKE_CURRENT_BINARY_DIR}/Vantaro.1.gz" DESTINATION share/man/man1)
-endif()
-
-# The changelog's newest entry names the version it describes: it must be the one this tree builds.
+# The changelog's newest entry names the version it describes: it must be the one this tree builds. Its date is
+# the release's date, which the manual page and the AppStream metadata give.
 set(_vantaro_changelog "${CMAKE_SOURCE_DIR}/packaging/debian/changelog")
 file(STRINGS "${_vantaro_changelog}" _vantaro_changelog_head LIMIT_COUNT 1)
 if(NOT _vantaro_changelog_head MATCHES "^${VANTARO_PACKAGE_NAME} \\(${PROJECT_VERSION}\\) ")
     message(FATAL_ERROR "packaging/debian/changelog starts with '${_vantaro_changelog_head}': give version "
                         "${PROJECT_VERSION} its own entry at the top")
 endif()
+file(STRINGS "${_vantaro_changelog}" _vantaro_changelog_trailer REGEX "^ -- " LIMIT_COUNT 1)
+set(_vantaro_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+if(NOT _vantaro_changelog_trailer MATCHES ", ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    message(FATAL_ERROR "packaging/debian/changelog: no date in the newest entry's last line")
+endif()
+list(FIND _vantaro_months "${CMAKE_MATCH_2}" _vantaro_month)
+math(EXPR _vantaro_month "${_vantaro_month} + 1")
+string(LENGTH "${CMAKE_MATCH_1}" _vantaro_day_digits)
+set(_vantaro_day "${CMAKE_MATCH_1}")
+if(_vantaro_day_digits EQUAL 1)
+    set(_vantaro_day "0${_vantaro_day}")
+endif()
+if(_vantaro_month LESS 10)
+    set(_vantaro_month "0${_vantaro_month}")
+endif()
+set(VANTARO_RELEASE_DATE "${CMAKE_MATCH_3}-${_vantaro_month}-${_vantaro_day}")   # YYYY-MM-DD
 execute_process(COMMAND gzip -9nc INPUT_FILE "${_vantaro_changelog}"
                 OUTPUT_FILE "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz" COMMAND_ERROR_IS_FATAL ANY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_vantaro_changelog}")
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz" "${CMAKE_SOURCE_DIR}/packaging/debian/copyright"
         DESTINATION "share/doc/${VANTARO_PACKAGE_NAME}")
+
+if(TARGET Vantaro_Standalone)
+    _vantaro_install_binary(Vantaro_Standalone RUNTIME bin)
+    get_target_property(VANTARO_COMMAND Vantaro_Standalone OUTPUT_NAME)   # the command: `vantaro`
+
+    # The AppStream component: software centres list the application by it. Its ID is reverse-DNS on the maker's
+    # domain (VANTARO_WEBSITE's host, reversed), followed by the package's name (lower case, as AppStream
+    # prefers IDs).
+    string(REGEX REPLACE "^[a-z]+://([^/]+).*$" "\\1" _vantaro_host "${VANTARO_WEBSITE}")
+    string(REPLACE "." ";" _vantaro_host_parts "${_vantaro_host}")
+    list(REVERSE _vantaro_host_parts)
+    list(JOIN _vantaro_host_parts "." _vantaro_reverse_host)
+    set(VANTARO_APPSTREAM_ID "${_vantaro_reverse_host}.${VANTARO_PACKAGE_NAME}")
+
+    install(FILES "${CMAKE_SOURCE_DIR}/packaging/linux/${VANTARO_PACKAGE_NAME}.desktop" DESTINATION share/applications)
+    install(FILES "${CMAKE_SOURCE_DIR}/packaging/linux/${VANTARO_PACKAGE_NAME}.svg"
+            DESTINATION share/icons/hicolor/scalable/apps)
+
+    # The manual page and the metadata carry the version and the release date, filled in here from project()
+    # and the changelog.
+    set(_vantaro_generated "${CMAKE_CURRENT_BINARY_DIR}/packaging")
+    configure_file("${CMAKE_SOURCE_DIR}/packaging/linux/${VANTARO_COMMAND}.1.in"
+                   "${_vantaro_generated}/${VANTARO_COMMAND}.1" @ONLY)
+    configure_file("${CMAKE_SOURCE_DIR}/packaging/linux/vantaro.metainfo.xml.in"
+                   "${_vantaro_generated}/${VANTARO_APPSTREAM_ID}.metainfo.xml" @ONLY)
+    install(FILES "${_vantaro_generated}/${VANTARO_APPSTREAM_ID}.metainfo.xml" DESTINATION share/metainfo)
+
+    # Manual pages and changelogs are shipped compressed, without a time stamp, so the same sources give the
+    # same package.
+    execute_process(COMMAND gzip -9nc INPUT_FILE "${_vantaro_generated}/${VANTARO_COMMAND}.1"
+                    OUTPUT_FILE "${_vantaro_generated}/${VANTARO_COMMAND}.1.gz" COMMAND_ERROR_IS_FATAL ANY)
+    install(FILES "${_vantaro_generated}/${VANTARO_COMMAND}.1.gz" DESTINATION share/man/man1)
+endif()

@@ -4,6 +4,8 @@
 #   test     build/test:    the module with assertions routed to the test logger, tests, benchmarks, tools
 #   asan     build/asan:    the test tree under AddressSanitizer + UndefinedBehaviorSanitizer (clang)
 #   tsan     build/tsan:    the test tree under ThreadSanitizer (clang)
+# VANTARO_BUILD_TREE=<folder> builds the flavour in that folder instead (scripts/install-user.sh builds the user's
+# own release tree there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,7 +30,7 @@ case "$flavour" in
     *) echo "build: unknown flavour '$flavour' (release, test, asan or tsan)" >&2; exit 2 ;;
 esac
 
-tree="build/$flavour"
+tree="${VANTARO_BUILD_TREE:-build/$flavour}"
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 
@@ -37,5 +39,13 @@ if [ ! -f "$tree/CMakeCache.txt" ]; then
     case "$flavour" in asan|tsan) build_type=RelWithDebInfo ;; esac
     cmake -S . -B "$tree" "${generator[@]}" -DCMAKE_BUILD_TYPE=$build_type "${options[@]}"
 fi
+
+# Some steps start the effect (the framework's helper that describes the LV2 plug-in loads it), and an effect that
+# starts writes its factory presets into its preset folder: during a build that is a folder of the tree's, never
+# the preset folder of whoever builds.
+case "$tree" in
+    /*) export VANTARO_PRESET_DIR="$tree/build-presets" ;;
+    *) export VANTARO_PRESET_DIR="$PWD/$tree/build-presets" ;;
+esac
 
 cmake --build "$tree" --parallel "${VANTARO_JOBS:-$(nproc)}" "$@"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The typeface comes from the npm registry at set-up time, checked against a known hash; nothing
 # third-party is committed.
+# Usage: scripts/fetch-font.sh [--check]   (--check: only say whether the verified typeface is there)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +12,11 @@ target="third_party/fonts/SpaceGrotesk.ttf"
 
 if [ -f "$target" ] && echo "$expected  $target" | sha256sum -c --status; then
     exit 0
+fi
+
+if [ "${1:-}" = --check ]; then
+    echo "fetch-font: $target is missing or not the verified typeface" >&2
+    exit 1
 fi
 
 work=$(mktemp -d)

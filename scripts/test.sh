@@ -3,7 +3,8 @@
 # (lintian, install, removal), then the same tests in the sanitizer trees: the unit and host-level tests and short
 # fuzz runs under AddressSanitizer + UndefinedBehaviorSanitizer, the thread tests and a short soak under
 # ThreadSanitizer.
-# VANTARO_SKIP_SANITIZERS=1 stops after the test tree (a quick local check; CI never sets it).
+# VANTARO_SKIP_SANITIZERS=1 leaves out the sanitizer trees only: the test tree, the release tree and the package
+# check still run (a quicker local check; CI never sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

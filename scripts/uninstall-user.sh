@@ -1,32 +1,38 @@
 #!/usr/bin/env bash
-# Removes what scripts/install-user.sh installed, and nothing else: the files it lists in
-# ~/.local/share/vantaro/installed-files, then the folders it created, if they are empty (a folder that now holds
-# something of someone else's stays, and is named).
+# Removes what scripts/install-user.sh installed, and nothing else: the files on its list
+# (~/.local/share/vantaro/installed-files), then the folders it created, when they are empty. A folder that now
+# holds someone else's files stays, and is named; that is no failure. Only paths inside the folders the install
+# uses are touched, and a symbolic link found where the list has a file or a folder is left alone, never
+# followed. The list goes last: whatever could not be removed stays on it (and the exit status is 1), so running
+# this again finishes the job. Your presets and settings (~/.config/Drusk/Vantaro, ~/.config/Vantaro.settings)
+# are yours and stay.
 set -euo pipefail
-
-manifest="${XDG_DATA_HOME:-$HOME/.local/share}/vantaro/installed-files"
+root=$(cd "$(dirname "$0")/.." && pwd)
+script_name=uninstall-user
+. "$root/scripts/user-install-paths.sh"
 
 if [ ! -f "$manifest" ]; then
-    echo "uninstall-user: nothing to remove ($manifest does not exist)"
+    echo "$script_name: nothing to remove ($manifest does not exist)"
     exit 0
 fi
 
-mapfile -t entries < "$manifest"
-kept=0
+read_list   # refuses a list that names anything outside the install's folders, before removing anything
 
-# Newest first: files before the folders that hold them.
-for ((i = ${#entries[@]} - 1; i >= 0; i--)); do
-    kind=${entries[i]%% *}
-    path=${entries[i]#* }
-    case "$kind" in
-        f) rm -f -- "$path" ;;
-        d) if [ -d "$path" ] && ! rmdir -- "$path" 2>/dev/null; then
-               echo "uninstall-user: kept $path: it holds files Vantaro did not install" >&2
-               kept=1
-           fi ;;
-        *) echo "uninstall-user: $manifest: unexpected line '${entries[i]}'" >&2; exit 1 ;;
-    esac
-done
+remove_listed "${list_files[@]}" --
+if [ ${#still_listed[@]} -gt 0 ]; then
+    folder_lines=()
+    for folder in "${list_folders[@]}"; do folder_lines+=("d $folder"); done
+    write_list "${still_listed[@]}" "${folder_lines[@]}"
+    echo "$script_name: some of Vantaro is still there (see above); $manifest still lists it" >&2
+    exit 1
+fi
 
-echo "uninstall-user: Vantaro removed"
-exit $kept
+# Every file is gone: the list goes, then the folders the install made (the list's own among them), if empty.
+rm -f -- "$manifest"
+remove_listed -- "${list_folders[@]}"
+if [ ${#still_listed[@]} -gt 0 ]; then
+    write_list "${still_listed[@]}"
+    echo "$script_name: some folders Vantaro made are still there (see above); $manifest lists them" >&2
+    exit 1
+fi
+echo "$script_name: Vantaro removed"

@@ -3,8 +3,9 @@
 #   1. lintian: its findings must be exactly those explained in lintian-findings.txt (a finding of ours fails
 #      the check, and so does a listed finding that is gone: take it off the list);
 #   2. apt-get installs it, with the dependencies dpkg-shlibdeps computed;
-#   3. lilv's lv2ls lists the LV2 plug-in, and a VST3 scan of the default folders finds the VST3 plug-in in
-#      /usr/lib/vst3, with the same name, maker and version;
+#   3. the command is `vantaro`; desktop-file-validate and appstreamcli validate accept the desktop entry and
+#      the AppStream metadata; lilv's lv2ls lists the LV2 plug-in, and a VST3 scan of the default folders finds
+#      the VST3 plug-in in /usr/lib/vst3, with the same name, maker and version;
 #   4. apt-get removes it (purge), and every file and folder it brought is gone: the folders hosts and desktops
 #      read are as they were before.
 # The package is removed even when a step fails, and one installed before the check is refused: this check must
@@ -39,7 +40,7 @@ fi
 
 # What the package may touch, before: it must look the same after the removal.
 watched=(/usr/lib/vst3 /usr/lib/lv2 /usr/bin /usr/share/applications /usr/share/icons/hicolor /usr/share/man/man1
-         /usr/share/doc)
+         /usr/share/metainfo /usr/share/doc)
 # (Some of the folders may not exist yet: find then names the others and fails, which is no failure here.)
 state() { { find "${watched[@]}" -printf '%y %p\n' 2>/dev/null || true; } | LC_ALL=C sort; }
 before=$(state)
@@ -57,14 +58,31 @@ fi
 mapfile -t files < <(dpkg -L "$package")
 echo "check-package: installed, $(dpkg-query -W -f='${Installed-Size}' "$package") KiB, depends on: $(dpkg-query -W -f='${Depends}' "$package")"
 
+metainfo=$(printf '%s\n' "${files[@]}" | grep -x '/usr/share/metainfo/.*\.metainfo\.xml' || true)
 for file in /usr/lib/vst3/Vantaro.vst3/Contents/x86_64-linux/Vantaro.so \
             /usr/lib/vst3/Vantaro.vst3/Contents/Resources/moduleinfo.json \
-            /usr/lib/lv2/Vantaro.lv2/libVantaro.so /usr/lib/lv2/Vantaro.lv2/manifest.ttl /usr/bin/Vantaro \
+            /usr/lib/lv2/Vantaro.lv2/libVantaro.so /usr/lib/lv2/Vantaro.lv2/manifest.ttl /usr/bin/vantaro \
             /usr/share/applications/vantaro.desktop /usr/share/icons/hicolor/scalable/apps/vantaro.svg \
-            /usr/share/man/man1/Vantaro.1.gz /usr/share/doc/vantaro/copyright /usr/share/doc/vantaro/changelog.gz; do
+            /usr/share/man/man1/vantaro.1.gz "${metainfo:-/usr/share/metainfo/(AppStream metadata)}" \
+            /usr/share/doc/vantaro/copyright /usr/share/doc/vantaro/changelog.gz; do
     printf '%s\n' "${files[@]}" | grep -qxF "$file" || fail "the package does not hold $file"
     [ -f "$file" ] || fail "$file is not on the system after the install"
 done
+
+# The command is on PATH under the package's lower-case name, and its manual page is found by that name.
+[ "$(command -v vantaro)" = /usr/bin/vantaro ] || fail "'vantaro' is not the installed command"
+man -w vantaro >/dev/null 2>&1 || fail "man does not find vantaro(1)"
+
+# The desktop entry and the AppStream metadata, checked by the freedesktop.org and AppStream validators
+# (their warnings fail the check too; the metadata's one informational finding is its ID on the reserved
+# example domain, as the website's).
+echo "desktop-file-validate /usr/share/applications/vantaro.desktop:"
+desktop-file-validate /usr/share/applications/vantaro.desktop || fail "desktop-file-validate refuses the desktop entry"
+grep -qx "Exec=vantaro" /usr/share/applications/vantaro.desktop || fail "the desktop entry does not start 'vantaro'"
+if [ -n "$metainfo" ]; then
+    echo "appstreamcli validate --no-net $metainfo:"
+    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses $metainfo"
+fi
 
 # 3. Found where hosts look, by tools that are told nothing but the default folders: a home of its own, so
 # that a user install cannot answer in the system's place.
