@@ -144,7 +144,8 @@ namespace
 
         juce::AudioBuffer<float> renderSignal (int channels, const HostileBurst* burst)
         {
-            auto signal = noise (channels, (int) (seconds * sampleRate), 0.5f, 11);
+            // One or two channels: saying so keeps the compiler from warning of an allocation it cannot bound.
+            auto signal = noise (juce::jlimit (1, 2, channels), (int) (seconds * sampleRate), 0.5f, 11);
 
             if (burst != nullptr)
                 for (int c = 0; c < channels; ++c)
