@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build make g++ pkg-config ccache juce-modules-source libgtest-dev libbenchmark-dev
           xvfb xauth sox
+          # sox's Ogg Vorbis writer, for the factory gallery's previews (sox itself depends on it today)
+          libsox-fmt-base
           # real mouse and keyboard events (XTEST) for the editor's tests
           libxtst-dev
           # the sanitizer trees and the fuzzers (libFuzzer's runtime comes with clang's runtime package)
