@@ -24,6 +24,7 @@ public:
     void deleteCurrent();
     void openFolder();
     void restoreFactoryPresets();
+    void loadRow (int row);
 
     bool isEditingName() const noexcept { return editingName; }
     const juce::String& getStatusText() const noexcept { return statusText; }
