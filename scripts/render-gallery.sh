@@ -85,7 +85,7 @@ preview "$work/dry.wav" "$audio/reference-phrase.ogg"
         echo
         echo "## $name"
         echo
-        echo "$description."
+        echo "${description^}."
         echo
         echo "![$name](images/presets/$slugged.png)"
         echo

@@ -5,7 +5,7 @@
 //   vantaro-spectrogram <input.wav> <output.png> [--input-seconds 2]
 //
 // Every picture uses the same level scale (-6 dBFS, the phrase's peak, at the top of the colours, 78 dB of
-// range), so pictures of different presets compare. The colours come in 3 dB steps: the pictures stay small on disk.
+// range), so pictures of different presets compare. The colours come in 6 dB steps: the pictures stay small on disk.
 
 #include "editor/look/Palette.h"
 #include "editor/look/UiFont.h"
@@ -21,7 +21,7 @@
 namespace
 {
     constexpr double lowestHz = 40.0, highestHz = 16000.0;
-    constexpr double topDb = -6.0, rangeDb = 78.0, stepDb = 3.0;
+    constexpr double topDb = -6.0, rangeDb = 78.0, stepDb = 6.0;
     constexpr int plotWidth = 600, plotHeight = 200;
     constexpr int left = 44, top = 16, right = 10, bottom = 20;
 
