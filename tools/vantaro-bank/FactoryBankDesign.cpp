@@ -259,8 +259,8 @@ namespace
 
     juce::String lfoText (const Lfo& lfo)
     {
-        juce::StringArray parts { "lfo " + juce::String (lfo.number) + " " + shapeName (lfo.shape) };
-        parts.add ("rate " + (lfo.division != nullptr ? divisionText (lfo.division) : HSlider::formatValue (lfo.rateHz, false, "hz")));
+        juce::StringArray parts { "lfo " + juce::String (lfo.number) + " " + shapeName (lfo.shape) + " at "
+                                  + (lfo.division != nullptr ? divisionText (lfo.division) : HSlider::formatValue (lfo.rateHz, false, "hz")) };
         parts.add ("depth " + HSlider::formatValue (lfo.depth, true, "%"));
         parts.add ("phase " + HSlider::formatValue (lfo.phaseDegrees, false, "deg"));
 
@@ -270,7 +270,7 @@ namespace
         if (lfo.lag != 0)
             parts.add ("lag " + HSlider::formatValue (lfo.lag, true, "%"));
 
-        return parts.joinIntoString (" ");
+        return parts.joinIntoString (", ");
     }
 }
 
@@ -286,6 +286,8 @@ juce::String recipe (const Preset& preset)
     for (const auto& v : preset.values)
         parts.add (valueText (v));
 
+    juce::StringArray lfos;
+
     // Each LFO with everything its block shows, then what it moves, in which direction and by how much, as the
     // assignment popup shows the depth.
     for (const auto& lfo : preset.lfos)
@@ -297,9 +299,11 @@ juce::String recipe (const Preset& preset)
                 routes.add (juce::String (a.target) + (a.direction == up ? " up" : a.direction == down ? " down" : " both ways")
                             + " by " + juce::String ((int) std::round (a.depth * 100.0)) + "%");
 
-        parts.add (lfoText (lfo) + " moves " + routes.joinIntoString (" and "));
+        lfos.add (lfoText (lfo) + ", moves " + routes.joinIntoString (" and "));
     }
 
-    return parts.joinIntoString (", ");
+    // Values, then one clause per LFO: "; " keeps each LFO's own list of settings together.
+    lfos.insert (0, parts.joinIntoString (", "));
+    return lfos.joinIntoString ("; ");
 }
 }
