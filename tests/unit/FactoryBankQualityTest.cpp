@@ -305,7 +305,7 @@ namespace
         darkTail,       // what the memory keeps is darker than what went in
         thinQuietTail,  // what the memory keeps is quieter and has less low end than what went in
         risingStairs,   // after the input, held pitches climb above its highest note, step by step
-        steppedPitch,   // the pitch moves in held steps, not only in glides
+        steppedPitch,   // a pattern of held pitches that plays on after the input
     };
 
     struct PresetPromise
@@ -432,7 +432,12 @@ TEST (FactoryBankQuality, EachPresetKeepsWhatItsLinePromises)
                     if (st > highestInputNote + 1.5)
                         above.push_back (st);
 
-                ASSERT_GE (above.size(), 4u) << "no held pitches above the phrase after it ends";
+                if (above.size() < 4)
+                {
+                    ADD_FAILURE() << "no held pitches above the phrase after it ends";
+                    break;
+                }
+
                 const auto half = above.size() / 2;
                 const auto mean = [] (auto from, auto to) { return std::accumulate (from, to, 0.0) / (double) std::distance (from, to); };
                 EXPECT_GT (mean (above.begin() + (long) half, above.end()), mean (above.begin(), above.begin() + (long) half) + 4.0)
@@ -448,13 +453,16 @@ TEST (FactoryBankQuality, EachPresetKeepsWhatItsLinePromises)
 
             case Promise::steppedPitch:
             {
-                // After the input, several different pitches, each held for three frames or more.
+                // The pattern plays on over what the memory keeps: after the input, ten or more held notes (three
+                // frames or more each) at four or more different pitches. The earlier design, gliding over a
+                // tail that died within a second, held six.
                 auto held = plateaus (afterInput, 3);
+                EXPECT_GE (held.size(), 10u) << "fewer than ten held notes after the input";
                 for (auto& st : held)
                     st = std::round (st);
                 std::sort (held.begin(), held.end());
                 held.erase (std::unique (held.begin(), held.end()), held.end());
-                EXPECT_GE (held.size(), 4u) << "fewer than four held pitches";
+                EXPECT_GE (held.size(), 4u) << "fewer than four different pitches";
                 break;
             }
         }
