@@ -255,17 +255,32 @@ int PresetManager::indexOf (const juce::String& name) const
 }
 
 //==============================================================================
-void PresetManager::loadPreset (int index)
+PresetManager::LoadResult PresetManager::loadPreset (int index)
 {
     const juce::ScopedLock lock (stateLock);
     if (! juce::isPositiveAndBelow (index, getNumPresets()) || onApplyState == nullptr)
-        return;
+        return LoadResult::noSuchPreset;
 
+    const auto file = presets[(size_t) index].file;
     bool isBase = false;
-    const auto tree = readPresetFile (presets[(size_t) index].file, isBase);
+    const auto tree = readPresetFile (file, isBase);
 
     if (! tree.isValid())
-        return;
+    {
+        if (file.existsAsFile())
+            return LoadResult::unreadable;
+
+        // Removed outside the plug-in: the list drops it. If it was the current preset, the state (kept as it
+        // is) now belongs to none, as after deleting a preset with unsaved edits.
+        const auto wasCurrent = index == currentIndex;
+        refresh();
+
+        if (wasCurrent)
+            selectNoPreset();
+
+        notifyPresetStateChanged();
+        return LoadResult::fileGone;
+    }
 
     loading = true;
     onApplyState (tree);
@@ -274,6 +289,7 @@ void PresetManager::loadPreset (int index)
     loading = false;
 
     notifyPresetStateChanged();
+    return LoadResult::loaded;
 }
 
 bool PresetManager::savePreset (const juce::String& name)

@@ -61,7 +61,10 @@ public:
     // The preset files the last refresh could not list, with the reason for each, in the file system's order.
     const std::vector<RefusedPresetFile>& getRefusedFiles() const { return refused; }
 
-    void loadPreset (int index);
+    // What a load did. A preset whose file went away since the last scan (removed outside the plug-in) makes
+    // the library rescan the folder and notify, so that nobody goes on offering it; the state stays as it is.
+    enum class LoadResult { loaded, fileGone, unreadable, noSuchPreset };
+    LoadResult loadPreset (int index);
     // Returns whether the preset was written. A name taken by a file the list does not show fails.
     bool savePreset (const juce::String& name);
     // Returns false when nothing was renamed (an unusable name, a file in the way, a failed move).

@@ -16,6 +16,8 @@ build_packages=(cmake ninja-build make g++ pkg-config ccache juce-modules-source
                 libfontconfig-dev)
 packages=("${build_packages[@]}"
           libgtest-dev libbenchmark-dev xvfb xauth sox
+          # sox's Ogg Vorbis writer, for the factory gallery's previews (sox itself depends on it today)
+          libsox-fmt-base
           # real mouse and keyboard events (XTEST) for the editor's tests
           libxtst-dev
           # a desktop for the editor in hosts we did not write: a click-to-focus window manager, jalv's GTK host

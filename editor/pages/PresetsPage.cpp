@@ -14,6 +14,12 @@ namespace
     constexpr int actionRowHeight = 24;
     constexpr int listGap = 24;
     constexpr int maxNameLength = 64;
+
+    // Why delete does nothing: every factory preset is a base preset, and so is the library's own "Init".
+    const char* cannotDeleteText (bool hasCurrentPreset)
+    {
+        return hasCurrentPreset ? "base presets cannot be deleted" : "no preset selected: nothing to delete";
+    }
 }
 
 PresetsPage::PresetsPage (PresetManager& presets) : library (presets)
@@ -69,9 +75,12 @@ void PresetsPage::refreshList()
     list.updateContent();
     list.selectRow (library.getCurrentIndex(), false, true);
 
-    // Under no preset (its preset deleted, the edits kept) there is nothing to rename or delete.
+    // Under no preset (its preset deleted, the edits kept) there is nothing to rename or delete. Delete stays
+    // clickable while it can do nothing, so that a press can say why instead of passing in silence.
     const auto hasCurrent = library.hasCurrentPreset();
-    deleteButton.setEnabled (hasCurrent && ! library.getPreset (library.getCurrentIndex()).isBase);
+    const auto canDelete = hasCurrent && ! library.getPreset (library.getCurrentIndex()).isBase;
+    deleteButton.setAvailable (canDelete);
+    deleteButton.setDescription (canDelete ? juce::String() : juce::String (cannotDeleteText (hasCurrent)));
     renameButton.setEnabled (hasCurrent);
     repaint();
 }
@@ -138,7 +147,10 @@ void PresetsPage::deleteCurrent()
     const auto current = library.getCurrentIndex();
 
     if (! library.hasCurrentPreset() || library.getPreset (current).isBase)
+    {
+        showStatus (cannotDeleteText (library.hasCurrentPreset()));
         return;
+    }
 
     if (const auto deleted = library.deletePreset (current); deleted.failed())
     {
@@ -242,7 +254,22 @@ void PresetsPage::listBoxItemClicked (int row, const juce::MouseEvent& event)
     if (editingName)
         cancelNameEntry();
 
-    library.loadPreset (row);
+    loadRow (row);
+}
+
+void PresetsPage::loadRow (int row)
+{
+    const auto name = library.getPreset (row).name;
+
+    // A file removed outside the plug-in has already left the list when this returns (the library rescans and
+    // reports the change); the page says what happened to the row that was clicked.
+    switch (library.loadPreset (row))
+    {
+        case PresetManager::LoadResult::loaded:       showStatus ({}); break;
+        case PresetManager::LoadResult::fileGone:     showStatus ("\"" + name + "\" is no longer in the preset folder"); break;
+        case PresetManager::LoadResult::unreadable:   showStatus ("\"" + name + "\" cannot be read: nothing changed"); break;
+        case PresetManager::LoadResult::noSuchPreset: break;
+    }
 }
 
 void PresetsPage::updateHover (const juce::MouseEvent& e)

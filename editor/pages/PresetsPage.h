@@ -7,8 +7,9 @@
 
 // Every preset of the library in a list (a left click loads one), and the actions save as, rename, delete,
 // folder and factory (the factory presets that are missing written back). Names are typed into a field over the action row. What went wrong (a name that cannot be a file, a
-// folder that cannot be written, a file that cannot be moved to the trash, a folder the system cannot show) is
-// said on the page, and then nothing has changed.
+// folder that cannot be written, a file that cannot be moved to the trash, a folder the system cannot show, a
+// base preset that cannot be deleted, a preset whose file was removed or damaged outside the plug-in) is said on
+// the page, and then nothing has changed but the list.
 class PresetsPage final : public juce::Component, public PageNavigation, private juce::ListBoxModel
 {
 public:
@@ -24,6 +25,7 @@ public:
     void deleteCurrent();
     void openFolder();
     void restoreFactoryPresets();
+    void loadRow (int row);
 
     bool isEditingName() const noexcept { return editingName; }
     const juce::String& getStatusText() const noexcept { return statusText; }

@@ -100,19 +100,24 @@ void HSlider::paint (juce::Graphics& g)
 
 juce::String HSlider::formatValue (double value) const
 {
-    if (isPercent)
+    return formatValue (value, isPercent, unitSuffix);
+}
+
+juce::String HSlider::formatValue (double value, bool percent, const juce::String& unit)
+{
+    if (percent)
     {
-        const auto percent = 100.0 * value;
-        const auto number = std::abs (percent) >= 10.0 ? juce::String (juce::roundToInt (percent))
-                                                        : juce::String (percent, 1);
-        return number + " " + unitSuffix;
+        const auto hundredths = 100.0 * value;
+        const auto number = std::abs (hundredths) >= 10.0 ? juce::String (juce::roundToInt (hundredths))
+                                                           : juce::String (hundredths, 1);
+        return number + " " + unit;
     }
 
     const auto number = std::abs (value) >= 100.0 ? juce::String (juce::roundToInt (value))
                       : std::abs (value) >= 10.0  ? juce::String (value, 1)
                                                   : juce::String (value, 2);
 
-    return unitSuffix.isEmpty() ? number : number + " " + unitSuffix;
+    return unit.isEmpty() ? number : number + " " + unit;
 }
 
 float HSlider::modulatedProportion()

@@ -29,6 +29,11 @@ public:
     // The value as the row shows it: "280 ms", "60.0 hz", "-3.50 db", "4.5 %", "-42 %".
     juce::String formatValue (double value) const;
 
+    // The same for any parameter: its value in its own units (0..1 or -1..1 for a percent parameter), whether it
+    // is shown as a percentage, and its unit ("ms", "hz", "db"; "%" for a percentage). Other texts that must say
+    // a value the way the editor does (the factory gallery) use this.
+    static juce::String formatValue (double value, bool isPercent, const juce::String& unit);
+
     float modulatedProportion();
 
     // Opens the typed-value field over the slider and value columns, holding the current value.

@@ -357,3 +357,32 @@ TEST_F (EditorUnderRealInput, AfterAClickTheKeysChangeNothingTheUserDidNotPoint)
     input.click (thumbOnScreen (row ("size").getSlider()));
     EXPECT_TRUE (editor->hasKeyboardFocus (false));
 }
+
+TEST_F (EditorUnderRealInput, ThePresetsPageSaysWhyAClickDidNothing)
+{
+    auto& library = processor->presetManager;
+    auto& page = editor->getPresetsPage();
+    show (Page::presets);
+    library.loadPreset (0);
+    RealInput::handleEventsFor (100);
+    ASSERT_TRUE (library.getPreset (0).isBase);
+
+    input.click (centreOnScreen (page.getDeleteButton()));
+    RealInput::handleEventsFor (100);
+    EXPECT_EQ (page.getStatusText(), "base presets cannot be deleted");
+    EXPECT_TRUE (library.getPreset (0).file.existsAsFile());
+
+    // Removed outside the plug-in, then clicked in the list.
+    const auto glass = library.indexOf ("Glass");
+    ASSERT_TRUE (presetFolder.folder().getChildFile ("Glass.vantaro").deleteFile());
+    auto& list = page.getList();
+    list.scrollToEnsureRowIsOnscreen (glass);
+    RealInput::handleEventsFor (100);
+    input.click (onScreen (list, list.getRowPosition (glass, true).toFloat().getCentre()));
+    RealInput::handleEventsFor (100);
+
+    EXPECT_EQ (page.getStatusText(), "\"Glass\" is no longer in the preset folder");
+    EXPECT_EQ (library.indexOf ("Glass"), -1);
+    EXPECT_EQ (page.getNumRows(), library.getNumPresets());
+    EXPECT_EQ (library.getCurrentIndex(), 0) << "nothing else was loaded";
+}

@@ -189,13 +189,39 @@ TEST_F (PresetsPageTest, OnlyALeftClickOnARowLoadsItAndItCancelsNaming)
     EXPECT_FALSE (file ("Unsaved.vantaro").exists()) << "the half-typed name is not saved";
 }
 
-TEST_F (PresetsPageTest, DeleteIsOffForABasePresetAndMovesAnotherToTheTrash)
+TEST_F (PresetsPageTest, DeleteOnABasePresetLooksOffSaysWhyAndMovesAnotherToTheTrash)
 {
     auto& page = open();
-    EXPECT_FALSE (page.getDeleteButton().isEnabled()) << "Init is a base preset";
+    auto& deleteButton = page.getDeleteButton();
+    ASSERT_TRUE (library().getPreset (library().getCurrentIndex()).isBase);
+    EXPECT_FALSE (deleteButton.isAvailable()) << "every factory preset, like Init, is a base preset";
+    EXPECT_EQ (deleteButton.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+
+    // It looks off: its text is fainter than an idle neighbour's, even under the mouse.
+    const auto brightest = [] (juce::Component& c, bool hovered)
+    {
+        auto& button = dynamic_cast<juce::Button&> (c);
+        button.setState (hovered ? juce::Button::buttonOver : juce::Button::buttonNormal);
+        const auto image = c.createComponentSnapshot (c.getLocalBounds());
+        float best = 0.0f;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                best = juce::jmax (best, image.getPixelAt (x, y).getFloatAlpha() * image.getPixelAt (x, y).getBrightness());
+        button.setState (juce::Button::buttonNormal);
+        return best;
+    };
+    EXPECT_LT (brightest (deleteButton, true), brightest (page.getSaveAsButton(), false) * 0.6f);
+
+    // Pressed, it says why, and no file goes.
+    const auto filesBefore = filesInFolder();
+    deleteButton.onClick();
+    EXPECT_EQ (page.getStatusText(), "base presets cannot be deleted");
+    EXPECT_EQ (filesInFolder(), filesBefore);
 
     library().loadPreset (library().indexOf ("Glass"));
-    EXPECT_TRUE (page.getDeleteButton().isEnabled());
+    EXPECT_TRUE (deleteButton.isAvailable());
+    EXPECT_EQ (deleteButton.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    EXPECT_GT (brightest (deleteButton, true), brightest (page.getSaveAsButton(), false)) << "it lights up like the others";
 
     // A trash of the test's own, so the user's is never touched.
     const ScopedDataHome dataHome;
@@ -260,7 +286,7 @@ TEST_F (PresetsPageTest, DeletingTheCurrentPresetWithUnsavedEditsKeepsThemUnderN
     EXPECT_EQ (processor->apvts.state.getProperty (StateIds::currentPreset).toString(), StateIds::noPresetMarker);
     EXPECT_EQ (editor->getHeader (Page::fx).getPresetButton().getDisplayText(), "no preset *");
     EXPECT_TRUE (page.getStatusText().contains ("unsaved")) << page.getStatusText();
-    EXPECT_FALSE (page.getDeleteButton().isEnabled());
+    EXPECT_FALSE (page.getDeleteButton().isAvailable());
     EXPECT_FALSE (page.getRenameButton().isEnabled());
 
     // A rescan does not pin the edits on the first preset; saving as keeps them under a name again.
@@ -269,7 +295,7 @@ TEST_F (PresetsPageTest, DeletingTheCurrentPresetWithUnsavedEditsKeepsThemUnderN
     typeName (page, PresetsPage::saveAsMode, "Rescued");
     EXPECT_EQ (currentName(), "Rescued");
     EXPECT_FALSE (library().isModified());
-    EXPECT_TRUE (page.getDeleteButton().isEnabled());
+    EXPECT_TRUE (page.getDeleteButton().isAvailable());
 
     // Without edits, deleting the current preset loads the first one, as before.
     page.getDeleteButton().onClick();
@@ -460,4 +486,47 @@ TEST_F (PresetsPageTest, FactoryWritesBackTheMissingFactoryPresetsWithoutAskingO
 
     page.getFactoryButton().onClick();
     EXPECT_EQ (page.getStatusText(), "no factory preset missing");
+}
+
+TEST_F (PresetsPageTest, AClickOnAPresetRemovedOutsideThePluginSaysSoAndTheListForgetsIt)
+{
+    auto& page = open ({ "Dust", "Glass", "Moss" });
+    library().loadPreset (library().indexOf ("Dust"));
+    setValue (processor->apvts, "size", 600.0f);
+    const auto& fxPresetButton = editor->getHeader (Page::fx).getPresetButton();
+    const auto leftClick = mouseEventOn (page.getList(), { 5.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier);
+
+    // Another preset's file gone: the state and the current preset stay, the row goes from every list.
+    ASSERT_TRUE (file ("Glass.vantaro").deleteFile());
+    page.listBoxItemClicked (library().indexOf ("Glass"), leftClick);
+
+    EXPECT_EQ (page.getStatusText(), "\"Glass\" is no longer in the preset folder");
+    EXPECT_EQ (library().indexOf ("Glass"), -1);
+    EXPECT_EQ (page.getNumRows(), library().getNumPresets());
+    EXPECT_EQ (page.getList().getSelectedRow(), library().indexOf ("Dust")) << "the selection follows the shorter list";
+    EXPECT_EQ (currentName(), "Dust");
+    EXPECT_FLOAT_EQ (valueOf (processor->apvts, "size"), 600.0f);
+    EXPECT_TRUE (library().isModified());
+    EXPECT_EQ (fxPresetButton.getDisplayText(), "Dust *");
+
+    // The current preset's own file gone: what is playing belongs to no preset now, and stays as it is.
+    ASSERT_TRUE (file ("Dust.vantaro").deleteFile());
+    page.listBoxItemClicked (library().indexOf ("Dust"), leftClick);
+
+    EXPECT_EQ (page.getStatusText(), "\"Dust\" is no longer in the preset folder");
+    EXPECT_EQ (library().indexOf ("Dust"), -1);
+    EXPECT_LT (library().getCurrentIndex(), 0);
+    EXPECT_FLOAT_EQ (valueOf (processor->apvts, "size"), 600.0f);
+    EXPECT_EQ (fxPresetButton.getDisplayText(), "no preset *");
+
+    // A file that is there but damaged is no removal: it stays listed, and the page says it cannot be read.
+    ASSERT_TRUE (file ("Moss.vantaro").replaceWithText ("<not a preset"));
+    page.listBoxItemClicked (library().indexOf ("Moss"), leftClick);
+    EXPECT_EQ (page.getStatusText(), "\"Moss\" cannot be read: nothing changed");
+    EXPECT_GE (library().indexOf ("Moss"), 0);
+
+    // The next good load clears the message.
+    page.listBoxItemClicked (0, leftClick);
+    EXPECT_TRUE (page.getStatusText().isEmpty()) << page.getStatusText();
+    EXPECT_EQ (library().getCurrentIndex(), 0);
 }

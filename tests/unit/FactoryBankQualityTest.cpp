@@ -16,7 +16,10 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <algorithm>
+#include <limits>
 #include <map>
+#include <numeric>
 
 namespace
 {
@@ -103,7 +106,7 @@ namespace
         int inputLength = 0;
     };
 
-    Render render (const FactoryBank::Preset& preset, const juce::AudioBuffer<float>& input)
+    Render render (const FactoryBank::Preset& preset, const juce::AudioBuffer<float>& input, double tail = tailSeconds)
     {
         VantaroAudioProcessor processor;
         juce::AudioProcessor::BusesLayout layout;
@@ -117,7 +120,7 @@ namespace
         library.loadPreset (library.indexOf (preset.name));
         processor.getEngine().setRandomSeed (1234);
 
-        const auto total = input.getNumSamples() + (int) (tailSeconds * sampleRate);
+        const auto total = input.getNumSamples() + (int) (tail * sampleRate);
         Render result { juce::AudioBuffer<float> (2, total), input.getNumSamples() };
         juce::AudioBuffer<float> block (2, blockSize);
         juce::MidiBuffer midi;
@@ -292,6 +295,180 @@ namespace
         }
         return std::sqrt (sum / (double) a.size());
     }
+}
+
+namespace
+{
+    // What a line of the gallery promises about the sound, in terms a render can check.
+    enum class Promise
+    {
+        darkTail,       // what the memory keeps is darker than what went in
+        thinQuietTail,  // what the memory keeps is quieter and has less low end than what went in
+        risingStairs,   // after the input, held pitches climb above its highest note, step by step
+        steppedPitch,   // a pattern of held pitches that plays on after the input
+    };
+
+    struct PresetPromise
+    {
+        const char* preset;
+        Promise promise;
+    };
+
+    const PresetPromise promises[] = {
+        { "Under Ice", Promise::darkTail },
+        { "Undertow", Promise::darkTail },
+        { "Thin Air", Promise::thinQuietTail },
+        { "Tin Stairs", Promise::risingStairs },
+        { "Clockwork Moths", Promise::steppedPitch },
+    };
+
+    // The share of power above 2 kHz, and below 250 Hz, of a stretch of sound.
+    struct Balance
+    {
+        double high = 0, low = 0, rmsDb = 0;
+    };
+
+    Balance balanceOf (const float* x, int n)
+    {
+        const auto power = powerSpectrum (x, n);
+        double total = 0, high = 0, low = 0;
+        for (int k = 1; k < (int) power.size(); ++k)
+        {
+            total += power[(size_t) k];
+            high += binHz (k) > 2000.0 ? power[(size_t) k] : 0.0;
+            low += binHz (k) < 250.0 ? power[(size_t) k] : 0.0;
+        }
+        return { high / juce::jmax (total, 1.0e-30), low / juce::jmax (total, 1.0e-30), db (rms (x, n)) };
+    }
+
+    // The strongest partial between 150 Hz and 4 kHz of each 4096-sample frame (hop 1024), in semitones above
+    // 220 Hz, with the frame's level; frames too quiet to carry a pitch are NaN.
+    std::vector<double> pitchTrack (const std::vector<float>& x, int from, int to)
+    {
+        std::vector<double> track;
+        for (int start = from; start + 4096 <= to; start += 1024)
+        {
+            const auto spectrum = powerSpectrum (x.data() + start, 4096);
+            int peak = 0;
+            for (int k = 1; k < (int) spectrum.size(); ++k)
+                if (binHz (k) > 150.0 && binHz (k) < 4000.0 && (peak == 0 || spectrum[(size_t) k] > spectrum[(size_t) peak]))
+                    peak = k;
+            track.push_back (rms (x.data() + start, 4096) > 0.002 ? 12.0 * std::log2 (binHz (peak) / 220.0)
+                                                                  : std::numeric_limits<double>::quiet_NaN());
+        }
+        return track;
+    }
+
+    // Held pitches: runs of at least minFrames frames whose pitch stays within a semitone, each as the pitch of
+    // its middle frame.
+    std::vector<double> plateaus (const std::vector<double>& track, int minFrames)
+    {
+        std::vector<double> result;
+        size_t i = 0;
+        while (i < track.size())
+        {
+            size_t j = i;
+            while (j + 1 < track.size() && ! std::isnan (track[i]) && ! std::isnan (track[j + 1])
+                   && std::abs (track[j + 1] - track[i]) < 1.0)
+                ++j;
+            if (! std::isnan (track[i]) && (int) (j - i + 1) >= minFrames)
+                result.push_back (track[(i + j) / 2]);
+            i = j + 1;
+        }
+        return result;
+    }
+}
+
+TEST (FactoryBankQuality, EachPresetKeepsWhatItsLinePromises)
+{
+    lastKnownBpm = 120.0;
+    const ScopedPresetFolder presetFolder;
+    const auto scratch = createFreshTestFolder ("bank-promises-");
+    const auto phrase = synthesise (scratch, references[0]);
+    ASSERT_GT (phrase.getNumSamples(), (int) sampleRate) << "sox could not make the phrase";
+    const auto n = phrase.getNumSamples();
+    const auto in = balanceOf (phrase.getReadPointer (0), n);
+    const auto inputTrack = pitchTrack (std::vector<float> (phrase.getReadPointer (0), phrase.getReadPointer (0) + n), 0, n);
+    double highestInputNote = -100.0;
+    for (auto st : inputTrack)
+        if (! std::isnan (st))
+            highestInputNote = juce::jmax (highestInputNote, st);
+
+    for (const auto& p : promises)
+    {
+        SCOPED_TRACE (p.preset);
+        const auto* preset = FactoryBank::findPreset (p.preset);
+        ASSERT_NE (preset, nullptr) << "the promise names a preset the bank does not have";
+
+        const auto result = render (*preset, phrase, 4.0);
+        const auto out = monoOf (result.output);
+        const auto tailStart = n + (int) (0.2 * sampleRate);
+        const auto tail = balanceOf (out.data() + tailStart, (int) (2.0 * sampleRate));
+        const auto afterInput = pitchTrack (out, n, (int) out.size());
+        std::printf ("%-16s in: high %.4f low %.3f %.1f dB  tail: high %.4f low %.3f %.1f dB  held pitches after the input:",
+                     p.preset, in.high, in.low, in.rmsDb, tail.high, tail.low, tail.rmsDb);
+        for (auto st : plateaus (afterInput, 3))
+            std::printf (" %.1f", st);
+        std::printf ("\n");
+
+        switch (p.promise)
+        {
+            case Promise::darkTail:
+                EXPECT_GT (tail.rmsDb, in.rmsDb - 30.0) << "a tail to hear";
+                EXPECT_LT (tail.high, in.high / 3.0) << "not darker than the input above 2 kHz";
+                break;
+
+            case Promise::thinQuietTail:
+                EXPECT_LT (tail.rmsDb, in.rmsDb - 20.0) << "not quiet";
+                EXPECT_LT (tail.low, in.low * 0.5) << "not thin";
+                break;
+
+            case Promise::risingStairs:
+            {
+                // Held pitches above the phrase's highest note, at three or more different heights, and the later
+                // ones higher than the earlier ones (the strongest partial may fall back one stair now and then).
+                std::vector<double> above;
+                for (auto st : plateaus (afterInput, 3))
+                    if (st > highestInputNote + 1.5)
+                        above.push_back (st);
+
+                if (above.size() < 4)
+                {
+                    ADD_FAILURE() << "no held pitches above the phrase after it ends";
+                    break;
+                }
+
+                const auto half = above.size() / 2;
+                const auto mean = [] (auto from, auto to) { return std::accumulate (from, to, 0.0) / (double) std::distance (from, to); };
+                EXPECT_GT (mean (above.begin() + (long) half, above.end()), mean (above.begin(), above.begin() + (long) half) + 4.0)
+                    << "the stairs do not climb";
+
+                auto heights = above;
+                for (auto& st : heights)
+                    st = std::round (st / 2.0);
+                std::sort (heights.begin(), heights.end());
+                EXPECT_GE (std::unique (heights.begin(), heights.end()) - heights.begin(), 3) << "fewer than three stairs";
+                break;
+            }
+
+            case Promise::steppedPitch:
+            {
+                // The pattern plays on over what the memory keeps: after the input, ten or more held notes (three
+                // frames or more each) at four or more different pitches. The earlier design, gliding over a
+                // tail that died within a second, held six.
+                auto held = plateaus (afterInput, 3);
+                EXPECT_GE (held.size(), 10u) << "fewer than ten held notes after the input";
+                for (auto& st : held)
+                    st = std::round (st);
+                std::sort (held.begin(), held.end());
+                held.erase (std::unique (held.begin(), held.end()), held.end());
+                EXPECT_GE (held.size(), 4u) << "fewer than four different pitches";
+                break;
+            }
+        }
+    }
+
+    scratch.deleteRecursively();
 }
 
 TEST (FactoryBankQuality, EveryPresetIsCleanAudibleBoundedAndUnlikeTheOthers)

@@ -309,18 +309,19 @@ TEST_F (PresetLibrary, ModifiedRisesOnceOnTheFirstRealEdit)
     EXPECT_EQ (notifications, 1);
 }
 
-TEST_F (PresetLibrary, LoadingAVanishedPresetChangesNothing)
+TEST_F (PresetLibrary, LoadingAVanishedPresetChangesNothingButTheList)
 {
     writePreset ("Dust", false, 300.0f);
     const auto dust = library().indexOf ("Dust");
     setSize (800.0f);
     ASSERT_TRUE (file ("Dust.vantaro").deleteFile());
 
-    library().loadPreset (dust);
+    EXPECT_EQ (library().loadPreset (dust), PresetManager::LoadResult::fileGone);
 
     EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue ("size")->load(), 800.0f);
     EXPECT_TRUE (library().isModified());
     EXPECT_EQ (library().getCurrentIndex(), 0);
+    EXPECT_EQ (library().indexOf ("Dust"), -1) << "the list no longer offers it";
 }
 
 TEST (AtomicFileWrite, AnAbandonedWriteLeavesTheOldFileIntactAndNoTemporary)

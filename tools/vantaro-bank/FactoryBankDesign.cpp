@@ -1,7 +1,10 @@
 #include "tools/vantaro-bank/FactoryBankDesign.h"
 
+#include "editor/rows/HSlider.h"
 #include "params/ParamIds.h"
 #include "params/ParameterLayout.h"
+
+#include <cmath>
 
 namespace FactoryBankDesign
 {
@@ -31,10 +34,9 @@ namespace
     const std::vector<Preset> designs
     {
         // Short stutters ------------------------------------------------------------------------------------------
-        { "Tin Stairs", "sparse sixteenth-note stutters that step in time with the host",
-          { { size, 45 }, { density, 6 }, { spray, 0.03f }, { regen, 0.25f }, { blend, 0.65f }, { reverse, 0 }, { damp, -0.2f } },
-          { { 1, square, 1, "1/16", 1.0f } },
-          { { density, 1, 0.45f, up } }, {} },
+        { "Tin Stairs", "a stair of rising fourths: every pass through the memory comes back a fourth higher, in short steps that climb on after the phrase",
+          { { size, 300 }, { density, 3.3f }, { spray, 0 }, { fall, semitones (5) }, { regen, 0.85f }, { blend, 0.7f }, { damp, -0.2f } },
+          {}, {}, {} },
 
         { "Moth Engine", "a dense buzz of tiny grains, saturated in the feedback",
           { { size, 28 }, { density, 220 }, { spray, 0.08f }, { regen, 0.4f }, { blend, 0.6f }, { drive, 0.45f },
@@ -119,11 +121,13 @@ namespace
           { { fall, 1, 0.015f, both } },
           { { 1, { -0.5f, 0.2f, 0.9f, -0.1f, 0.4f, -0.8f, 0.6f, 0.0f, -0.3f, 0.7f, -0.6f, 0.3f, 0.1f, -0.9f, 0.5f, -0.2f } } } },
 
-        { "Clockwork Moths", "a sixteenth-note pattern of octaves and fifths, played by random steps on the pitch",
-          { { size, 90 }, { density, 30 }, { spray, 0.1f }, { regen, 0.3f }, { blend, 0.75f }, { damp, -0.25f } },
+        { "Clockwork Moths", "short grains from the last seconds, pitched by an eighth-note pattern of octaves and fifths: each note held, then slid into the next",
+          { { size, 110 }, { density, 20 }, { spray, 0.6f }, { regen, 0.2f }, { blend, 0.75f }, { damp, -0.25f } },
           { { 1, randomShape, 1, "1", 0.5f } },
           { { fall, 1, 1.0f, both } },
-          { { 1, intervalSteps ({ 0, 12, 7, 0, 19, 12, 7, -12, 0, 7, 12, 19, 7, 0, -5, 12 }) } } },
+          // The random shape glides from each step to the next over a whole step: every note is written twice, so
+          // that it holds for one step (a sixteenth note) before the slide to the next.
+          { { 1, intervalSteps ({ 0, 0, 12, 12, 7, 7, 19, 19, 12, 12, 7, 7, -5, -5, 12, 12 }) } } },
 
         // Reversed ------------------------------------------------------------------------------------------------
         { "Backward Letters", "every grain reversed: the phrase read back to front in half-second swells",
@@ -172,13 +176,14 @@ namespace
             { damp, -0.4f }, { drive, 0.9f }, { contentionMode, limitClip } },
           {}, {}, {} },
 
-        { "Under Ice", "echoes filtered lower with every pass until only a murmur is left",
-          { { size, 600 }, { density, 40 }, { spray, 0.8f }, { regen, 0.7f }, { blend, 0.75f }, { damp, -0.82f } },
+        { "Under Ice", "echoes close behind the phrase, each pass darker than the last until only a murmur is left",
+          { { size, 450 }, { density, 30 }, { spray, 0.05f }, { regen, 0.72f }, { blend, 0.7f }, { damp, -0.85f } },
           { { 1, sine, 0.05f } },
           { { damp, 1, 0.04f, both } }, {} },
 
-        { "Thin Air", "echoes high-passed with every pass, thinning to a whisper",
-          { { size, 180 }, { density, 80 }, { spray, 0.9f }, { regen, 0.6f }, { blend, 0.6f }, { damp, 0.75f } },
+        { "Thin Air", "echoes an octave up, high-passed with every pass, thinning to a quiet whisper",
+          { { size, 180 }, { density, 80 }, { spray, 0.05f }, { fall, semitones (12) }, { regen, 0.55f }, { blend, 0.6f },
+            { damp, 0.85f } },
           {}, {}, {} },
 
         // Modulation ----------------------------------------------------------------------------------------------
@@ -205,18 +210,67 @@ namespace
         return lfoShapeChoices()[shape];
     }
 
+    // The musical meaning of a "fall", which the editor shows as a share of its two octaves each way.
+    juce::String intervalOf (float fallValue)
+    {
+        const auto st = fallValue * 24.0f;
+        const auto whole = juce::roundToInt (st);
+        const auto direction = st > 0 ? " up" : " down";
+
+        if (! juce::approximatelyEqual (st, (float) whole))
+            return juce::approximatelyEqual (std::abs (st), 0.5f) ? juce::String ("a quarter tone") + direction
+                                                                  : juce::String (std::abs (st), 1) + " semitones" + direction;
+
+        switch (std::abs (whole))
+        {
+            case 0:  return "the pitch as played";
+            case 5:  return juce::String ("a fourth") + direction;
+            case 7:  return juce::String ("a fifth") + direction;
+            case 12: return juce::String ("an octave") + direction;
+            case 24: return juce::String ("two octaves") + direction;
+            default: return juce::String (std::abs (whole)) + " semitones" + direction;
+        }
+    }
+
+    // A tempo division as the rate row shows it (the division, its unit button reading "bpm") and as a
+    // musician counts it.
+    juce::String divisionText (const juce::String& division)
+    {
+        const auto length = division == "1/16" ? "a sixteenth note" : division == "1/8" ? "an eighth note"
+                          : division == "1/4" ? "a beat" : division == "1/2" ? "half a bar"
+                          : division == "1" ? "a bar" : division == "2" ? "two bars" : division == "4" ? "four bars" : "";
+        return division + " bpm" + (juce::String (length).isNotEmpty() ? " (" + juce::String (length) + ")" : juce::String());
+    }
+
+    // Every value as the editor's row shows it ("45.0 ms", "6.00 hz", "50 %"), choices by their names.
     juce::String valueText (const Value& v)
     {
         const juce::String id (v.parameterId);
 
         if (id == feedbackMode)   return "feedback " + feedbackModeChoices()[(int) v.value];
         if (id == contentionMode) return "clip " + clipModeChoices()[(int) v.value];
-        if (id == size)           return "size " + juce::String (v.value, 0) + " ms";
-        if (id == density)        return "density " + juce::String (v.value, 0) + " hz";
-        if (id == level)          return "level " + juce::String (v.value, 0) + " db";
-        if (id == fall)           return "fall " + juce::String (v.value * 24.0f, 1) + " st";
+        if (id == size)           return "size " + HSlider::formatValue (v.value, false, "ms");
+        if (id == density)        return "density " + HSlider::formatValue (v.value, false, "hz");
+        if (id == level)          return "level " + HSlider::formatValue (v.value, false, "db");
+        if (id == fall)           return "fall " + HSlider::formatValue (v.value, true, "%") + " (" + intervalOf (v.value) + ")";
 
-        return id + " " + juce::String (juce::roundToInt (v.value * 100.0f)) + " %";
+        return id + " " + HSlider::formatValue (v.value, true, "%");
+    }
+
+    juce::String lfoText (const Lfo& lfo)
+    {
+        juce::StringArray parts { "lfo " + juce::String (lfo.number) + " " + shapeName (lfo.shape) + " at "
+                                  + (lfo.division != nullptr ? divisionText (lfo.division) : HSlider::formatValue (lfo.rateHz, false, "hz")) };
+        parts.add ("depth " + HSlider::formatValue (lfo.depth, true, "%"));
+        parts.add ("phase " + HSlider::formatValue (lfo.phaseDegrees, false, "deg"));
+
+        if (lfo.chaos > 0)
+            parts.add ("chaos " + HSlider::formatValue (lfo.chaos, true, "%"));
+
+        if (lfo.lag != 0)
+            parts.add ("lag " + HSlider::formatValue (lfo.lag, true, "%"));
+
+        return parts.joinIntoString (", ");
     }
 }
 
@@ -232,26 +286,24 @@ juce::String recipe (const Preset& preset)
     for (const auto& v : preset.values)
         parts.add (valueText (v));
 
+    juce::StringArray lfos;
+
+    // Each LFO with everything its block shows, then what it moves, in which direction and by how much, as the
+    // assignment popup shows the depth.
     for (const auto& lfo : preset.lfos)
     {
-        juce::String text = "lfo " + juce::String (lfo.number) + " " + shapeName (lfo.shape) + " "
-                          + (lfo.division != nullptr ? juce::String (lfo.division) : juce::String (lfo.rateHz, 2) + " hz");
-
-        if (lfo.chaos > 0)
-            text << " chaos " << juce::roundToInt (lfo.chaos * 100) << " %";
-
-        if (lfo.lag != 0)
-            text << " lag " << juce::roundToInt (lfo.lag * 100) << " %";
-
         juce::StringArray routes;
 
         for (const auto& a : preset.assignments)
             if (a.lfo == lfo.number)
-                routes.add (juce::String (a.target) + (a.direction == up ? " up" : a.direction == down ? " down" : " both ways"));
+                routes.add (juce::String (a.target) + (a.direction == up ? " up" : a.direction == down ? " down" : " both ways")
+                            + " by " + juce::String ((int) std::round (a.depth * 100.0)) + "%");
 
-        parts.add (text + " moves " + routes.joinIntoString (" and "));
+        lfos.add (lfoText (lfo) + ", moves " + routes.joinIntoString (" and "));
     }
 
-    return parts.joinIntoString (", ");
+    // Values, then one clause per LFO: "; " keeps each LFO's own list of settings together.
+    lfos.insert (0, parts.joinIntoString (", "));
+    return lfos.joinIntoString ("; ");
 }
 }
