@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs Vantaro for the current user, where Linux hosts and desktops look without root:
 #   ~/.vst3/Vantaro.vst3, ~/.lv2/Vantaro.lv2, ~/.local/bin/Vantaro, its desktop entry and icon in ~/.local/share
-# and its manual page in ~/.local/share/man. scripts/uninstall-user.sh removes exactly what this installed: the
+# and its manual page in ~/.local/share/man; the factory presets in ~/.vst3/presets/Drusk/Vantaro and
+# ~/.lv2/VantaroPresets.lv2. scripts/uninstall-user.sh removes exactly what this installed: the
 # list is kept in ~/.local/share/vantaro/installed-files. Installing again replaces the earlier install.
 #
 # Usage: scripts/install-user.sh [build tree]
@@ -71,6 +72,16 @@ place "$staging/lib/lv2/Vantaro.lv2" "$HOME/.lv2/Vantaro.lv2"
 place "$staging/bin/Vantaro" "$HOME/.local/bin/Vantaro"
 place "$staging/share/icons/hicolor/scalable/apps/vantaro.svg" "$data_home/icons/hicolor/scalable/apps/vantaro.svg"
 place "$staging/share/man/man1/Vantaro.1.gz" "$data_home/man/man1/Vantaro.1.gz"
+
+# --- The factory presets, where hosts look for them (cmake/HostPresets.cmake) ----------------------------------
+# The user's VST3 preset folder may hold the user's own presets already: each of ours is placed alone, and a
+# preset of the same name stays as it is. The LV2 presets are a bundle of their own beside the plug-in's.
+for preset in "$staging/share/vst3/presets/Drusk/Vantaro"/*.vstpreset; do
+    to="$HOME/.vst3/presets/Drusk/Vantaro/${preset##*/}"
+    [ -e "$to" ] || place "$preset" "$to"
+done
+place "$staging/lib/lv2/VantaroPresets.lv2" "$HOME/.lv2/VantaroPresets.lv2"
+# --- end of the factory presets ----------------------------------------------------------------------------------
 
 # ~/.local/bin is on PATH only for login shells that found it at start: the desktop entry names the program fully.
 desktop="$staging/share/applications/vantaro.desktop"

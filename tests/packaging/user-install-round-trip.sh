@@ -28,6 +28,8 @@ expected=(
     ".vst3/Vantaro.vst3/Contents/Resources/moduleinfo.json"
     ".lv2/Vantaro.lv2/libVantaro.so"
     ".lv2/Vantaro.lv2/manifest.ttl"
+    ".vst3/presets/Drusk/Vantaro/Amber Loop.vstpreset"
+    ".lv2/VantaroPresets.lv2/manifest.ttl"
     ".local/bin/Vantaro"
     ".local/share/applications/vantaro.desktop"
     ".local/share/icons/hicolor/scalable/apps/vantaro.svg"
@@ -54,6 +56,12 @@ grep -qxF "Vantaro|Drusk|$version|Fx|$HOME/.vst3/Vantaro.vst3" <<<"$scan" \
 lv2ls | grep -qxF "$uri" || fail "lv2ls does not list $uri"
 [ "$(lv2info "$uri" | sed -n 's/^\s*Bundle:\s*//p' | head -1)" = "file://$HOME/.lv2/Vantaro.lv2/" ] \
     || fail "lv2info finds $uri elsewhere than in ~/.lv2: $(lv2info "$uri" | grep -i bundle)"
+
+# The factory presets: every one in the user's VST3 preset folder, and listed for the plug-in by lilv.
+[ "$(find "$HOME/.vst3/presets/Drusk/Vantaro" -name '*.vstpreset' | wc -l)" = \
+  "$(find "$repository/resources/presets" -name '*.vantaro' | wc -l)" ] \
+    || fail "the user's VST3 preset folder does not hold the whole factory bank"
+lv2info "$uri" | grep -qE $'^\t +Amber Loop$' || fail "lv2info does not list the factory presets from ~/.lv2"
 
 "$repository/scripts/uninstall-user.sh"
 
