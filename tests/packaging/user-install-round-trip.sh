@@ -61,7 +61,7 @@ lv2ls | grep -qxF "$uri" || fail "lv2ls does not list $uri"
 [ "$(find "$HOME/.vst3/presets/Drusk/Vantaro" -name '*.vstpreset' | wc -l)" = \
   "$(find "$repository/resources/presets" -name '*.vantaro' | wc -l)" ] \
     || fail "the user's VST3 preset folder does not hold the whole factory bank"
-lv2info "$uri" | grep -qE $'^\t +Amber Loop$' || fail "lv2info does not list the factory presets from ~/.lv2"
+grep -qE $'^\t +Amber Loop$' <<<"$(lv2info "$uri")" || fail "lv2info does not list the factory presets from ~/.lv2"
 
 "$repository/scripts/uninstall-user.sh"
 
