@@ -4,6 +4,10 @@
 #
 #   lib/vst3/Vantaro.vst3      the VST3 bundle (hosts look in /usr/lib/vst3, whatever the multiarch folder)
 #   lib/lv2/Vantaro.lv2        the LV2 bundle
+#   lib/lv2/VantaroPresets.lv2 the factory presets for LV2 hosts (cmake/HostPresets.cmake)
+#   share/vst3/presets/Drusk/Vantaro
+#                              the factory presets as .vstpreset files, in the shared factory-preset folder VST3
+#                              hosts search (<datarootdir>/vst3/presets/<company>/<product>)
 #   bin/vantaro                the standalone application, with its desktop entry, icon, manual page
 #                              (share/man/man1/vantaro.1.gz) and AppStream metadata (share/metainfo)
 #   share/doc/vantaro          the copyright and the changelog
@@ -50,6 +54,15 @@ if(TARGET Vantaro_LV2)
     _vantaro_binary_folder_in_bundle(LV2 lv2 _vantaro_lv2_binary_folder)
     install(DIRECTORY "${VANTARO_LV2_BUNDLE}" DESTINATION lib/lv2 PATTERN "*.so" EXCLUDE)
     _vantaro_install_binary(Vantaro_LV2 LIBRARY "lib/lv2/${_vantaro_lv2_binary_folder}")
+endif()
+
+if(TARGET vantaro_host_presets)
+    include(GNUInstallDirs)
+    get_target_property(_vantaro_company Vantaro JUCE_COMPANY_NAME)
+    install(DIRECTORY "${VANTARO_VST3_PRESETS_DIR}/"
+            DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/vst3/presets/${_vantaro_company}/${_vantaro_product}"
+            FILES_MATCHING PATTERN "*.vstpreset")
+    install(DIRECTORY "${VANTARO_LV2_PRESETS_BUNDLE}" DESTINATION lib/lv2)
 endif()
 
 # The changelog's newest entry names the version it describes: it must be the one this tree builds. Its date is

@@ -5,6 +5,7 @@
 #include "params/ParamIds.h"
 #include "params/ParameterLayout.h"
 #include "params/StateIds.h"
+#include "platform/Platform.h"
 
 //==============================================================================
 VantaroAudioProcessor::VantaroAudioProcessor()
@@ -29,6 +30,10 @@ VantaroAudioProcessor::VantaroAudioProcessor (PresetManager::FirstScan presetSca
 
     stfuValue = apvts.getRawParameterValue (ParamIds::stfu);
     stampStateVersion();
+
+    if (const auto seed = platform::getEnvironmentVariable (grainSeedVariable);
+        seed.isNotEmpty() && seed.containsOnly ("0123456789"))
+        engine.setRandomSeed (seed.getLargeIntValue());
 
     startTimer (undoTimerPeriodMs);
     addListener (this);

@@ -28,6 +28,11 @@ public:
     explicit VantaroAudioProcessor (PresetManager::FirstScan presetScan);
     ~VantaroAudioProcessor() override;
 
+    // When set to a whole number, the grains' random placement starts from it instead of a random seed, so that
+    // a rendering through a built module repeats sample for sample: the host-level tests compare a host's load of
+    // a preset with the presets page's that way. A musician's instance never sees it set.
+    static constexpr const char* grainSeedVariable = "VANTARO_GRAIN_SEED";
+
     //==============================================================================
     const juce::String getName() const override;
     double getTailLengthSeconds() const override;

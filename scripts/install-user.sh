@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs Vantaro for the current user, without root, where Linux hosts and desktops look:
 #   ~/.vst3/Vantaro.vst3, ~/.lv2/Vantaro.lv2, ~/.local/bin/vantaro, and in ~/.local/share its desktop entry,
-#   icon, manual page and AppStream metadata.
+#   icon, manual page and AppStream metadata; the factory presets in ~/.vst3/presets/Drusk/Vantaro and
+#   ~/.lv2/VantaroPresets.lv2, where hosts look for them.
 # scripts/uninstall-user.sh removes exactly what this installed: the list is ~/.local/share/vantaro/installed-files.
 #
 # Usage: scripts/install-user.sh    (as yourself, after 'sudo ./scripts/setup.sh' once)
@@ -33,10 +34,10 @@ esac
 
 "$root/scripts/setup.sh" --check-build || exit 1
 
-staged_items=(lib/vst3/Vantaro.vst3 lib/lv2/Vantaro.lv2 bin/vantaro
+staged_items=(lib/vst3/Vantaro.vst3 lib/lv2/Vantaro.lv2 lib/lv2/VantaroPresets.lv2 bin/vantaro
               share/applications/vantaro.desktop share/icons/hicolor/scalable/apps/vantaro.svg
               share/man/man1/vantaro.1.gz)
-destinations=("$HOME/.vst3/Vantaro.vst3" "$HOME/.lv2/Vantaro.lv2" "$HOME/.local/bin/vantaro"
+destinations=("$HOME/.vst3/Vantaro.vst3" "$HOME/.lv2/Vantaro.lv2" "$HOME/.lv2/VantaroPresets.lv2" "$HOME/.local/bin/vantaro"
               "$data_home/applications/vantaro.desktop" "$data_home/icons/hicolor/scalable/apps/vantaro.svg"
               "$data_home/man/man1/vantaro.1.gz")
 
@@ -137,6 +138,15 @@ for file in "$work/staged/share/metainfo"/*.metainfo.xml; do
     staged_items+=("share/metainfo/$(basename "$file")")
     destinations+=("$data_home/metainfo/$(basename "$file")")
     check_free "$data_home/metainfo/$(basename "$file")" f
+done
+
+# The factory presets where VST3 hosts look for a user's presets, one file each: that folder may hold presets of
+# the user's own, which are left alone (a preset of ours whose name one of theirs has stops the install, above).
+for file in "$work/staged/share/vst3/presets/Drusk/Vantaro"/*.vstpreset; do
+    [ -f "$file" ] || die "no factory presets were staged"
+    staged_items+=("share/vst3/presets/Drusk/Vantaro/$(basename "$file")")
+    destinations+=("$HOME/.vst3/presets/Drusk/Vantaro/$(basename "$file")")
+    check_free "$HOME/.vst3/presets/Drusk/Vantaro/$(basename "$file")" f
 done
 
 # ---- 3. Copy each item beside its place under a name no host or desktop reads, recording what it holds.

@@ -9,3 +9,8 @@ add_test(NAME Lv2ToolsFindTheStereoPluginByItsUri
 add_test(NAME Lv2ValidateFindsOnlyTheFrameworksKnownFindings
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/lv2/lv2-validate-bundle.sh" "${VANTARO_LV2_BUNDLE}" "${VANTARO_LV2_URI}"
             "${CMAKE_CURRENT_SOURCE_DIR}/lv2/framework-findings.txt")
+
+# The factory bank for LV2 hosts (cmake/HostPresets.cmake): lv2info lists it for the plug-in, lv2_validate accepts it.
+add_test(NAME Lv2ToolsListTheFactoryPresets
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/lv2/lv2-hosts-list-the-presets.sh" "${VANTARO_LV2_BUNDLE}"
+            "${VANTARO_LV2_PRESETS_BUNDLE}" "${VANTARO_LV2_URI}" "${CMAKE_SOURCE_DIR}/resources/presets")

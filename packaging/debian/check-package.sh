@@ -5,7 +5,9 @@
 #   2. apt-get installs it, with the dependencies dpkg-shlibdeps computed;
 #   3. the command is `vantaro`; desktop-file-validate and appstreamcli validate accept the desktop entry and
 #      the AppStream metadata; lilv's lv2ls lists the LV2 plug-in, and a VST3 scan of the default folders finds
-#      the VST3 plug-in in /usr/lib/vst3, with the same name, maker and version;
+#      the VST3 plug-in in /usr/lib/vst3, with the same name, maker and version; the factory presets are in the
+#      shared VST3 preset folder (/usr/share/vst3/presets/Drusk/Vantaro, one .vstpreset per factory preset) and
+#      lilv's lv2info lists them all for the LV2 plug-in;
 #   4. apt-get removes it (purge), and every file and folder it brought is gone: the folders hosts and desktops
 #      read are as they were before.
 # The package is removed even when a step fails, and one installed before the check is refused: this check must
@@ -39,8 +41,8 @@ if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "installed"; th
 fi
 
 # What the package may touch, before: it must look the same after the removal.
-watched=(/usr/lib/vst3 /usr/lib/lv2 /usr/bin /usr/share/applications /usr/share/icons/hicolor /usr/share/man/man1
-         /usr/share/metainfo /usr/share/doc)
+watched=(/usr/lib/vst3 /usr/lib/lv2 /usr/share/vst3 /usr/bin /usr/share/applications /usr/share/icons/hicolor
+         /usr/share/man/man1 /usr/share/metainfo /usr/share/doc)
 # (Some of the folders may not exist yet: find then names the others and fails, which is no failure here.)
 state() { { find "${watched[@]}" -printf '%y %p\n' 2>/dev/null || true; } | LC_ALL=C sort; }
 before=$(state)
@@ -61,7 +63,8 @@ echo "check-package: installed, $(dpkg-query -W -f='${Installed-Size}' "$package
 metainfo=$(printf '%s\n' "${files[@]}" | grep -x '/usr/share/metainfo/.*\.metainfo\.xml' || true)
 for file in /usr/lib/vst3/Vantaro.vst3/Contents/x86_64-linux/Vantaro.so \
             /usr/lib/vst3/Vantaro.vst3/Contents/Resources/moduleinfo.json \
-            /usr/lib/lv2/Vantaro.lv2/libVantaro.so /usr/lib/lv2/Vantaro.lv2/manifest.ttl /usr/bin/vantaro \
+            /usr/lib/lv2/Vantaro.lv2/libVantaro.so /usr/lib/lv2/Vantaro.lv2/manifest.ttl \
+            /usr/lib/lv2/VantaroPresets.lv2/manifest.ttl /usr/bin/vantaro \
             /usr/share/applications/vantaro.desktop /usr/share/icons/hicolor/scalable/apps/vantaro.svg \
             /usr/share/man/man1/vantaro.1.gz "${metainfo:-/usr/share/metainfo/(AppStream metadata)}" \
             /usr/share/doc/vantaro/copyright /usr/share/doc/vantaro/changelog.gz; do
@@ -95,6 +98,22 @@ lv2=$(HOME="$scan_home" env -u LV2_PATH lv2ls)
 grep -qxF "$uri" <<<"$lv2" || fail "lv2ls does not list $uri"
 [ "$(HOME="$scan_home" env -u LV2_PATH lv2info "$uri" | sed -n 's/^\s*Bundle:\s*//p' | head -1)" = "file:///usr/lib/lv2/Vantaro.lv2/" ] \
     || fail "lv2info does not find $uri in /usr/lib/lv2"
+
+# The factory bank where hosts look for presets: exactly one .vstpreset per factory preset (the bank's files in
+# the repository) in the shared VST3 preset folder, and every one of them listed by lv2info for the LV2 plug-in.
+factory=$(find "$here/../../resources/presets" -maxdepth 1 -name '*.vantaro' -printf '%f\n' | sed 's/\.vantaro$//' | LC_ALL=C sort)
+shared=$(find /usr/share/vst3/presets/Drusk/Vantaro -maxdepth 1 -printf '%f\n' 2>/dev/null | grep -v '^Vantaro$' \
+         | sed 's/\.vstpreset$//' | LC_ALL=C sort || true)
+echo "check-package: $(grep -c . <<<"$shared") .vstpreset files in /usr/share/vst3/presets/Drusk/Vantaro"
+if [ "$shared" != "$factory" ]; then
+    fail "the shared VST3 preset folder does not hold exactly the factory bank ('<' missing, '>' not of the bank):"
+    diff <(echo "$factory") <(echo "$shared") >&2 || true
+fi
+lv2presets=$(HOME="$scan_home" env -u LV2_PATH lv2info "$uri" \
+             | awk '/^\tPresets:/ { p = 1; next } p && /^\t +[^ ]/ { sub(/^\t +/, ""); print; next } { p = 0 }' \
+             | grep -vx 'Default' | LC_ALL=C sort || true)   # Default: the framework's preset for its single program
+echo "check-package: lv2info lists $(grep -c . <<<"$lv2presets") presets for $uri"
+[ "$lv2presets" = "$factory" ] || fail "lv2info does not list exactly the factory bank for $uri"
 rm -rf "$scan_home"
 
 # 4. Removed: dpkg forgets it, and nothing it brought stays.
@@ -110,5 +129,5 @@ if [ "$before" != "$after" ]; then
     diff <(echo "$before") <(echo "$after") >&2 || true
 fi
 
-[ $failures = 0 ] && echo "check-package: lintian as explained; installed, found by lv2ls and a VST3 scan, purged without a trace"
+[ $failures = 0 ] && echo "check-package: lintian as explained; installed, found by lv2ls and a VST3 scan, the factory presets where hosts look, purged without a trace"
 exit $((failures > 0))

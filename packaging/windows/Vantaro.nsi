@@ -1,7 +1,10 @@
 ; Vantaro's Windows installer, made on Linux by makensis (cmake/WindowsInstaller.cmake passes the defines):
-;   PRODUCT, COMPANY, VERSION (major.minor.patch), WEBSITE, BUNDLE (the built Vantaro.vst3 folder), LICENSE, OUTFILE
-; It installs the VST3 bundle into the common VST3 folder, where every Windows host looks, and registers an
-; uninstaller in the system's list of programs; the uninstaller removes exactly that. /S runs either silently.
+;   PRODUCT, COMPANY, VERSION (major.minor.patch), WEBSITE, BUNDLE (the built Vantaro.vst3 folder), PRESETS (the
+;   folder of the factory presets' .vstpreset files), LICENSE, OUTFILE
+; It installs the VST3 bundle into the common VST3 folder, where every Windows host looks, and the factory presets
+; into the shared VST3 preset folder (C:\ProgramData\VST3 Presets\<company>\<product>), where hosts list a plug-in's
+; factory presets, and registers an uninstaller in the system's list of programs; the uninstaller removes exactly
+; that. /S runs either silently.
 
 Target amd64-unicode   ; a 64-bit installer: the module is 64-bit, and a 64-bit process sees the 64-bit folders
 SetCompressor /SOLID lzma
@@ -17,6 +20,10 @@ ManifestDPIAware true
 !define VENDOR_FOLDER "$PROGRAMFILES64\${COMPANY}"
 !define UNINSTALLER_FOLDER "${VENDOR_FOLDER}\${PRODUCT}"
 !define UNINSTALLER "${UNINSTALLER_FOLDER}\Uninstall ${PRODUCT}.exe"
+; With the shell folders set for all users (.onInit), $APPDATA is the common application data, C:\ProgramData.
+!define PRESET_ROOT "$APPDATA\VST3 Presets"
+!define PRESET_VENDOR_FOLDER "${PRESET_ROOT}\${COMPANY}"
+!define PRESET_FOLDER "${PRESET_VENDOR_FOLDER}\${PRODUCT}"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -62,9 +69,24 @@ Section "${PRODUCT} VST3"
     ${Else}
         StrCpy $1 0
     ${EndIf}
+    ${IfNot} ${FileExists} "${PRESET_ROOT}\*.*"
+        StrCpy $6 1
+    ${Else}
+        StrCpy $6 0
+    ${EndIf}
+    ${IfNot} ${FileExists} "${PRESET_VENDOR_FOLDER}\*.*"
+        StrCpy $7 1
+    ${Else}
+        StrCpy $7 0
+    ${EndIf}
 
     SetOutPath "${BUNDLE_FOLDER}"
     File /r "${BUNDLE}/*"
+
+    ; The factory presets: the folder is the product's own, replaced as a whole like the bundle.
+    RMDir /r "${PRESET_FOLDER}"
+    SetOutPath "${PRESET_FOLDER}"
+    File "${PRESETS}/*.vstpreset"
 
     SetOutPath "${UNINSTALLER_FOLDER}"
     WriteUninstaller "${UNINSTALLER}"
@@ -87,14 +109,19 @@ Section "${PRODUCT} VST3"
     ${If} ${Errors}
         WriteRegDWORD HKLM "${UNINSTALL_KEY}" "CreatedVst3Folder" $0
         WriteRegDWORD HKLM "${UNINSTALL_KEY}" "CreatedVendorFolder" $1
+        WriteRegDWORD HKLM "${UNINSTALL_KEY}" "CreatedPresetRoot" $6
+        WriteRegDWORD HKLM "${UNINSTALL_KEY}" "CreatedPresetVendorFolder" $7
     ${EndIf}
 SectionEnd
 
 Section "Uninstall"
     ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "CreatedVst3Folder"
     ReadRegDWORD $1 HKLM "${UNINSTALL_KEY}" "CreatedVendorFolder"
+    ReadRegDWORD $6 HKLM "${UNINSTALL_KEY}" "CreatedPresetRoot"
+    ReadRegDWORD $7 HKLM "${UNINSTALL_KEY}" "CreatedPresetVendorFolder"
 
     RMDir /r "${BUNDLE_FOLDER}"
+    RMDir /r "${PRESET_FOLDER}"
     Delete "${UNINSTALLER}"
     RMDir "${UNINSTALLER_FOLDER}"
 
@@ -104,6 +131,12 @@ Section "Uninstall"
     ${EndIf}
     ${If} $1 = 1
         RMDir "${VENDOR_FOLDER}"
+    ${EndIf}
+    ${If} $7 = 1
+        RMDir "${PRESET_VENDOR_FOLDER}"
+    ${EndIf}
+    ${If} $6 = 1
+        RMDir "${PRESET_ROOT}"
     ${EndIf}
 
     DeleteRegKey HKLM "${UNINSTALL_KEY}"

@@ -81,6 +81,8 @@ expected=(
     ".vst3/Vantaro.vst3/Contents/Resources/moduleinfo.json"
     ".lv2/Vantaro.lv2/libVantaro.so"
     ".lv2/Vantaro.lv2/manifest.ttl"
+    ".vst3/presets/Drusk/Vantaro/Amber Loop.vstpreset"
+    ".lv2/VantaroPresets.lv2/manifest.ttl"
     ".local/bin/vantaro"
     ".local/share/applications/vantaro.desktop"
     ".local/share/icons/hicolor/scalable/apps/vantaro.svg"
@@ -110,6 +112,13 @@ found_where_hosts_look() {   # found_where_hosts_look <when>
         || fail "$1: lv2info finds $uri elsewhere than in ~/.lv2"
 }
 found_where_hosts_look "after the install"
+
+# The factory presets: every one in the user's VST3 preset folder, and listed for the plug-in by lilv.
+[ "$(find "$home/.vst3/presets/Drusk/Vantaro" -name '*.vstpreset' | wc -l)" = \
+  "$(find "$repository/resources/presets" -name '*.vantaro' | wc -l)" ] \
+    || fail "the user's VST3 preset folder does not hold the whole factory bank"
+presets_listed=$(as_user lv2info "$uri")
+grep -qE $'^\t +Amber Loop$' <<<"$presets_listed" || fail "lv2info does not list the factory presets from ~/.lv2"
 
 # ---- Another plug-in moves into the VST3 folder the install made.
 as_user mkdir -p "$home/.vst3/Other.vst3"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows installer under wine, in a prefix of its own made afresh: a silent install puts the bundle in the
-# common VST3 folder and an entry in the system's list of programs; the smoke test loads the module from there, as
+# common VST3 folder, the factory presets in the shared VST3 preset folder and an entry in the system's list of programs; the smoke test loads the module from there, as
 # a host scanning that folder would; the silent uninstall named by that entry leaves the prefix's program folders
 # and the list of programs as they were.
 # Usage: installer-round-trip.sh INSTALLER SMOKE_TEST PRODUCT COMPANY VERSION PREFIX
@@ -33,6 +33,12 @@ bundle="$programs/Common Files/VST3/$product.vst3"
 for file in "Contents/x86_64-win/$product.vst3" Contents/Resources/moduleinfo.json; do
     [ -f "$bundle/$file" ] || fail "the install did not put $file in the common VST3 folder"
 done
+
+# The factory presets in the shared VST3 preset folder, one .vstpreset per preset of the bank.
+presets="$WINEPREFIX/drive_c/ProgramData/VST3 Presets/$company/$product"
+bank=$(find "$(dirname "$0")/../../resources/presets" -maxdepth 1 -name '*.vantaro' | wc -l)
+[ "$(find "$presets" -maxdepth 1 -name '*.vstpreset' 2>/dev/null | wc -l)" = "$bank" ] \
+    || fail "the install did not put the $bank factory presets in C:\\ProgramData\\VST3 Presets\\$company\\$product"
 
 [ "$(value DisplayVersion)" = "$version" ] || fail "the list of programs shows version '$(value DisplayVersion)', not $version"
 [ "$(value Publisher)" = "$company" ] || fail "the list of programs shows publisher '$(value Publisher)', not $company"

@@ -1,0 +1,220 @@
+// The factory bank as VST3 hosts find it: one .vstpreset per factory preset, read back by a reader of the format
+// of our own, and loaded into the built Vantaro.vst3 through the framework's VST3 hosting as a DAW loads a preset
+// file. Each must hold, and sound exactly like, what the presets page's load gives.
+
+#include "presets/FactoryBank.h"
+#include "tests/support/JuceTestPrinters.h"
+#include "tests/support/SeededRendering.h"
+#include "tests/support/TestSignals.h"
+#include "tools/hostkit/FactoryReader.h"
+#include "tools/hostkit/HostedPlugin.h"
+#include "tools/hostkit/ModuleLocation.h"
+#include "tools/hostkit/PresetsPageLoad.h"
+#include "tools/hostkit/Vst3HostState.h"
+#include "tools/hostkit/Vst3PresetFile.h"
+#include "tools/vantaro-bank/FactoryBankDesign.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace
+{
+    const juce::File bundle { VANTARO_VST3_BUNDLE };
+    const juce::File presetFolder { VANTARO_VST3_PRESETS_DIR };
+
+    std::map<juce::String, juce::File> presetFilesByName()
+    {
+        std::map<juce::String, juce::File> files;
+
+        for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false, "*"))
+            files[file.getFileNameWithoutExtension()] = file;
+
+        return files;
+    }
+
+    juce::String componentClassId()
+    {
+        juce::String error;
+        const auto factory = readModuleFactory (findModuleBinary (bundle), error);
+
+        if (factory)
+            for (const auto& c : factory->classes)
+                if (c.category == "Audio Module Class")
+                    return c.classIdText().removeCharacters (" ");
+
+        ADD_FAILURE() << "no audio module class in the module's factory " << error;
+        return {};
+    }
+
+    std::map<juce::String, juce::String> attributesOf (const juce::XmlElement& metaInfo)
+    {
+        std::map<juce::String, juce::String> attributes;
+
+        for (const auto* attr : metaInfo.getChildWithTagNameIterator ("Attr"))
+            attributes[attr->getStringAttribute ("id")] = attr->getStringAttribute ("value");
+
+        return attributes;
+    }
+
+    // What a DAW does with a .vstpreset, through the framework's hosting: the SDK's preset-file loader hands the
+    // file's component state to the module's component, and the component's state to its controller.
+    bool loadPresetFile (juce::AudioPluginInstance& instance, const juce::MemoryBlock& bytes)
+    {
+        struct Loader final : juce::ExtensionsVisitor
+        {
+            explicit Loader (const juce::MemoryBlock& b) : file (b) {}
+            void visitVST3Client (const VST3Client& client) override   { loaded = client.setPreset (file); }
+
+            const juce::MemoryBlock& file;
+            bool loaded = false;
+        };
+
+        Loader loader (bytes);
+        instance.getExtensions (loader);
+        return loader.loaded;
+    }
+
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+}
+
+TEST (FactoryVst3Presets, OneFileForEachFactoryPresetWithTheModulesClassItsStateAndItsInfo)
+{
+    const auto files = presetFilesByName();
+    const auto classId = componentClassId();
+
+    ASSERT_EQ (files.size(), FactoryBank::getPresets().size()) << "the folder holds the bank and nothing else";
+
+    for (const auto& design : FactoryBankDesign::bank())
+    {
+        const juce::String name (juce::CharPointer_UTF8 (design.name));
+        SCOPED_TRACE (name.toStdString());
+
+        const auto found = files.find (name);
+        ASSERT_NE (found, files.end());
+        EXPECT_EQ (found->second.getFileExtension(), ".vstpreset");
+
+        juce::String error;
+        const auto preset = Vst3PresetFile::parse (bytesOf (found->second), error);
+        ASSERT_TRUE (preset.has_value()) << error;
+
+        EXPECT_EQ (preset->version, 1);
+        EXPECT_EQ (preset->classId, classId) << "hosts list a preset under the class its header names";
+
+        juce::StringArray ids;
+        for (const auto& chunk : preset->chunks)
+            ids.add (chunk.id);
+        EXPECT_EQ (ids, juce::StringArray ({ "Comp", "Info" }));
+
+        // The component's state is the plug-in's chunk (the wrapper appends its own bypass record to it), naming
+        // the preset it came from.
+        const auto comp = preset->chunkData ("Comp");
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (comp.getData(), (int) comp.getSize());
+        ASSERT_NE (xml, nullptr) << "the component state carries no plug-in chunk";
+        EXPECT_EQ (xml->getTagName(), "PARAMETERS");
+        EXPECT_EQ (xml->getStringAttribute ("currentPreset"), name);
+
+        const auto info = juce::XmlDocument::parse (preset->chunkData ("Info").toString());
+        ASSERT_NE (info, nullptr) << "the meta information is no XML document";
+        EXPECT_EQ (info->getTagName(), "MetaInfo");
+        EXPECT_EQ (attributesOf (*info), (std::map<juce::String, juce::String> {
+                       { "MediaType", "VstPreset" }, { "PlugInName", "Vantaro" }, { "PlugInCategory", "Fx" },
+                       { "Name", name }, { "Comment", juce::CharPointer_UTF8 (design.description) } }));
+    }
+}
+
+// A DAW opening a .vstpreset hands its component state to the plug-in's component through the SDK's preset-file
+// loader (here the framework's hosting calls it). The module must then hold exactly the state the presets page's
+// load gives, and, with the grains seeded alike, sound exactly like the module given that state: a rendering of
+// noise on a transport playing at 120 BPM, long enough for the LFOs, the feedback and the memory to play their part.
+// (The reference plays in a second instance of the module rather than in this process: the same code built into
+// this binary drifts from the module's in the last bits on some presets, which a grain's placement then turns
+// into a different grain; both instances of the module agree to the bit.)
+TEST (FactoryVst3Presets, LoadedByTheModuleAsADawLoadsThemEachSoundsBitForBitAsThePresetsPagesLoad)
+{
+    const ScopedGrainSeed seed (2718);
+    const auto input = noise (2, 48000, 0.5f, 31);
+    int wet = 0;
+
+    for (const auto& [name, file] : presetFilesByName())
+    {
+        SCOPED_TRACE (name.toStdString());
+
+        juce::String error;
+        auto fromFile = loadHostedPlugin (bundle, 48000.0, 512, error);
+        ASSERT_NE (fromFile, nullptr) << error;
+        ASSERT_TRUE (loadPresetFile (*fromFile, bytesOf (file)))
+            << "the module refused the preset file";
+
+        const auto page = loadFactoryPresetInProcess (name, error);
+        ASSERT_NE (page, nullptr) << error;
+        EXPECT_TRUE (pluginStateOf (*fromFile).isEquivalentTo (page->apvts.copyState()))
+            << "the module holds another state than the presets page loads";
+
+        juce::MemoryBlock pageChunk;
+        page->getStateInformation (pageChunk);
+        const auto pageState = hostStateCarrying (pageChunk);
+        auto fromPage = loadHostedPlugin (bundle, 48000.0, 512, error);
+        ASSERT_NE (fromPage, nullptr) << error;
+        fromPage->setStateInformation (pageState.getData(), (int) pageState.getSize());
+
+        const auto heardFromFile = renderOnTransport (*fromFile, input);
+        const auto heardFromPage = renderOnTransport (*fromPage, input);
+        EXPECT_EQ (firstDifference (heardFromFile, heardFromPage), -1);
+        wet += firstDifference (heardFromPage, input) >= 0 ? 1 : 0;
+    }
+
+    EXPECT_EQ (wet, (int) FactoryBank::getPresets().size()) << "every preset changes the sound it is given";
+}
+
+// The reader the check above trusts: each way a preset file can be out of shape is refused, with its reason.
+TEST (FactoryVst3Presets, TheReaderRefusesFilesOutOfShape)
+{
+    const auto good = bytesOf (presetFilesByName().begin()->second);
+    juce::String error;
+    const auto parsed = Vst3PresetFile::parse (good, error);
+    ASSERT_TRUE (parsed.has_value()) << error;
+
+    const auto listOffset = (size_t) juce::ByteOrder::littleEndianInt64 (static_cast<const char*> (good.getData()) + 40);
+    const auto firstEntry = listOffset + 8;
+
+    struct Damage
+    {
+        const char* what;
+        std::function<void (juce::MemoryBlock&)> apply;
+        const char* reason;
+    };
+
+    const auto put64 = [] (juce::MemoryBlock& b, size_t at, juce::int64 v)
+    {
+        const auto little = (juce::int64) juce::ByteOrder::swapIfBigEndian ((juce::uint64) v);
+        b.copyFrom (&little, (int) at, 8);
+    };
+
+    const std::vector<Damage> damages {
+        { "cut inside the header", [] (auto& b) { b.setSize (20); }, "shorter than the header" },
+        { "another magic", [] (auto& b) { b[0] = 'X'; }, "no \"VST3\"" },
+        { "a class ID with a non-hex digit", [] (auto& b) { b[10] = 'Z'; }, "32 hex digits" },
+        { "the list offset past the end", [&] (auto& b) { put64 (b, 40, (juce::int64) b.getSize() + 8); }, "outside the file" },
+        { "the list offset into the header", [&] (auto& b) { put64 (b, 40, 12); }, "outside the file" },
+        { "the last byte cut", [] (auto& b) { b.setSize (b.getSize() - 1); }, "do not end the file" },
+        { "a chunk reaching into the list", [&] (auto& b) { put64 (b, firstEntry + 12, (juce::int64) listOffset); }, "outside the data area" },
+        { "both chunks named Comp", [&] (auto& b) { b.copyFrom ("Comp", (int) (firstEntry + 20), 4); }, "listed twice" },
+    };
+
+    for (const auto& damage : damages)
+    {
+        auto bytes = good;
+        damage.apply (bytes);
+        error.clear();
+        EXPECT_FALSE (Vst3PresetFile::parse (bytes, error).has_value()) << damage.what;
+        EXPECT_TRUE (error.contains (damage.reason)) << damage.what << ": " << error;
+    }
+}
+
