@@ -333,7 +333,7 @@ TEST_F (PresetsPageTest, AProjectSavedUnderNoPresetReopensUnderNoPresetWithItsEd
     for (const auto page : { Page::fx, Page::presets })
         EXPECT_EQ (editor->getHeader (page).getPresetButton().getDisplayText(), "no preset *");
 
-    EXPECT_FALSE (editor->getPresetsPage().getDeleteButton().isEnabled());
+    EXPECT_FALSE (editor->getPresetsPage().getDeleteButton().isAvailable());
 
     // The mark goes only with the edits: choosing a preset loads it, unmodified.
     library().loadPreset (library().indexOf ("Dust"));
