@@ -227,10 +227,13 @@ TEST_F (HostileAudioRecovery, AMonoBusRecoversFromHostileBurstsAsFastAsAStereoBu
             std::cout << layout.what << ": back within 6 dB " << recovery << " s after a " << bursts[b].what
                       << " burst" << std::endl;
 
+            // Each run places its grains anew, so the same burst recovers within a few tenths of a second either
+            // way from run to run (2.15 to 2.55 s seen for the same case); the fault this guards against took
+            // mono several seconds longer than stereo.
             if (layout.in == Set::stereo())
                 stereoRecovery[b] = recovery;
             else
-                EXPECT_LE (recovery, stereoRecovery[b] + 0.25) << bursts[b].what << ", " << layout.what << ": "
+                EXPECT_LE (recovery, stereoRecovery[b] + 1.0) << bursts[b].what << ", " << layout.what << ": "
                                                                << recovery << " s against stereo " << stereoRecovery[b] << " s";
         }
     }
