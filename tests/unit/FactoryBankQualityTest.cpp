@@ -7,6 +7,7 @@
 #include "processor/HostTempo.h"
 #include "processor/VantaroAudioProcessor.h"
 #include "tests/support/TemporaryPresetFolder.h"
+#include "tools/vantaro-spectrogram/Fft.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -174,31 +175,7 @@ namespace
             for (int i = 0; i < size; ++i)
                 frame[(size_t) i] = x[start + i] * (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / size));
 
-            // In-place radix-2 FFT.
-            for (int i = 1, j = 0; i < size; ++i)
-            {
-                int bit = size >> 1;
-                for (; j & bit; bit >>= 1)
-                    j ^= bit;
-                j ^= bit;
-                if (i < j)
-                    std::swap (frame[(size_t) i], frame[(size_t) j]);
-            }
-
-            for (int len = 2; len <= size; len <<= 1)
-            {
-                const auto w = std::polar (1.0, -juce::MathConstants<double>::twoPi / len);
-                for (int i = 0; i < size; i += len)
-                {
-                    std::complex<double> wk (1.0);
-                    for (int k = 0; k < len / 2; ++k, wk *= w)
-                    {
-                        const auto a = frame[(size_t) (i + k)], b = frame[(size_t) (i + k + len / 2)] * wk;
-                        frame[(size_t) (i + k)] = a + b;
-                        frame[(size_t) (i + k + len / 2)] = a - b;
-                    }
-                }
-            }
+            fftInPlace (frame);
 
             for (int k = 0; k < size / 2; ++k)
                 power[(size_t) k] += std::norm (frame[(size_t) k]);

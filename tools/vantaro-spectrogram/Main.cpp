@@ -7,6 +7,7 @@
 // Every picture uses the same level scale (-6 dBFS, the phrase's peak, at the top of the colours, 78 dB of
 // range), so pictures of different presets compare. The colours come in 6 dB steps: the pictures stay small on disk.
 
+#include "tools/vantaro-spectrogram/Fft.h"
 #include "editor/look/Palette.h"
 #include "editor/look/UiFont.h"
 
@@ -48,35 +49,6 @@ namespace
         return mono;
     }
 
-    void fft (std::vector<std::complex<double>>& x)
-    {
-        const auto n = (int) x.size();
-
-        for (int i = 1, j = 0; i < n; ++i)
-        {
-            int bit = n >> 1;
-            for (; j & bit; bit >>= 1)
-                j ^= bit;
-            j ^= bit;
-            if (i < j)
-                std::swap (x[(size_t) i], x[(size_t) j]);
-        }
-
-        for (int len = 2; len <= n; len <<= 1)
-        {
-            const auto w = std::polar (1.0, -juce::MathConstants<double>::twoPi / len);
-            for (int i = 0; i < n; i += len)
-            {
-                std::complex<double> wk (1.0);
-                for (int k = 0; k < len / 2; ++k, wk *= w)
-                {
-                    const auto a = x[(size_t) (i + k)], b = x[(size_t) (i + k + len / 2)] * wk;
-                    x[(size_t) (i + k)] = a + b;
-                    x[(size_t) (i + k + len / 2)] = a - b;
-                }
-            }
-        }
-    }
 
     // Power spectra, one per picture column, centred on the column's time; scaled so that a full-scale sine
     // peaks at 0 dB.
@@ -106,7 +78,7 @@ namespace
                 frame[(size_t) i] = juce::isPositiveAndBelow (k, (int) x.size()) ? x[(size_t) k] * window[(size_t) i] : 0.0;
             }
 
-            fft (frame);
+            fftInPlace (frame);
             auto& power = s.columns.emplace_back ((size_t) size / 2);
             for (int k = 0; k < size / 2; ++k)
                 power[(size_t) k] = (float) (std::norm (frame[(size_t) k]) * scale);
