@@ -27,7 +27,9 @@ namespace
 
     constexpr auto startTimeout = std::chrono::seconds (30);
     constexpr auto shownFor = std::chrono::seconds (3);
-    constexpr auto quitTimeout = std::chrono::seconds (20);
+    // Quitting once took over 20 s on a machine busy with a build of its own (it closes the audio device, after the
+    // JACK client library's attempts to reach a server); alone it takes under 4 s. A hang still ends the check.
+    constexpr auto quitTimeout = std::chrono::seconds (60);
     constexpr auto pollInterval = std::chrono::milliseconds (100);
 
     // The editor's logical size at 100 %: the window holds it below its title bar.
@@ -207,6 +209,6 @@ int main (int argc, char** argv)
         }
 
         if (Clock::now() > deadline)
-            return abandon ("the application did not quit within 20 s of the close request");
+            return abandon ("the application did not quit within 60 s of the close request");
     }
 }
