@@ -105,7 +105,7 @@ namespace
         }
 
         // A person's pace between gestures: the host has handled one before the next begins.
-        static void pause() { juce::Thread::sleep (400); }
+        static void pause() { juce::Thread::sleep (600); }
 
         void saveAs (juce::Rectangle<int> window, const std::string& name)
         {
@@ -117,9 +117,9 @@ namespace
 
         juce::File root, presets, home, pluginFolder;
         std::unique_ptr<OutsideHost> host;
-        // The host handles our events in its own time; what the driver waits between the events of one gesture
-        // is left out, as a quick hand's double-click has no pause in it.
-        XTestInput hands { [] (int milliseconds) { if (milliseconds >= 100) juce::Thread::sleep (milliseconds); } };
+        // The host handles our events in its own time: the driver's pauses between events are waited out in full.
+        // (A quicker hand, no pause inside a double-click, still loses a typed value now and then in jalv.)
+        XTestInput hands { [] (int milliseconds) { juce::Thread::sleep (milliseconds); } };
     };
 }
 

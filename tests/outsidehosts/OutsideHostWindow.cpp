@@ -132,7 +132,7 @@ juce::Rectangle<int> OutsideHost::waitForPluginWindow (juce::Point<int> size, in
         if (bestDepth >= 0)
         {
             // Give the host a moment to finish mapping and painting what it just showed.
-            juce::Thread::sleep (700);
+            juce::Thread::sleep (1500);
             return best;
         }
 
