@@ -189,6 +189,9 @@ bool VantaroAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     constexpr auto ctrl = juce::ModifierKeys::ctrlModifier;
     constexpr auto ctrlShift = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier;
 
+    if (TypedFieldFocus::passKeyToOpenField (*this, key))
+        return true;
+
     if (key == juce::KeyPress::escapeKey && popup != nullptr)
     {
         closePopup();

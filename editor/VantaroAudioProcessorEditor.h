@@ -2,7 +2,7 @@
 
 #include "editor/FocusAfterClick.h"
 #include "editor/HostSizeConstrainer.h"
-#include "editor/TypedFieldFocus.h"
+#include "editor/controls/TypedFieldFocus.h"
 #include "editor/controls/Page.h"
 #include "editor/pages/FXPage.h"
 #include "editor/pages/PresetsPage.h"

@@ -3,6 +3,7 @@
 #include "editor/look/TextEntryStyle.h"
 #include "editor/look/Palette.h"
 #include "editor/controls/TypedValue.h"
+#include "editor/controls/TypedFieldFocus.h"
 
 InlineValueEditor::Reader InlineValueEditor::readsNumbersIn (const juce::String& shownUnit, double valueScale)
 {
@@ -42,7 +43,11 @@ InlineValueEditor::InlineValueEditor (GestureSlider& targetSlider, const juce::S
 
     onReturnKey = [this] { finish (true); };
     onEscapeKey = [this] { finish (false); };
-    onFocusLost = [this] { finish (true); };
+    onFocusLost = [this]
+    {
+        if (! TypedFieldFocus::focusLossKeepsFieldOpen (*this))
+            finish (true);
+    };
 
     // The press that opened the field is not one of these.
     pressWatcher.onPressOutside = [this] { finish (true); };

@@ -7,10 +7,10 @@
 #include <memory>
 #include <optional>
 
-// A one-line field over a value row where a value is typed. Return, a focus loss or a mouse press anywhere
-// outside the field commits the typed value (clamped to the slider's range, inside one change gesture); Escape
+// A one-line field over a value row where a value is typed. Return, the focus moving to another of our
+// components or a mouse press anywhere outside the field commits the typed value (clamped to the slider's range, inside one change gesture); Escape
 // cancels. It finishes exactly once: after the first commit or cancel every later key, press or focus event is
-// ignored.
+// ignored. The window system taking the keyboard from our window leaves it open (see TypedFieldFocus).
 class InlineValueEditor final : public juce::TextEditor
 {
 public:

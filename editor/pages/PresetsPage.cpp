@@ -7,6 +7,7 @@
 #include "editor/look/UiFont.h"
 #include "editor/look/VantaroLookAndFeel.h"
 #include "editor/controls/ButtonRow.h"
+#include "editor/controls/TypedFieldFocus.h"
 #include "platform/Platform.h"
 
 namespace
@@ -52,7 +53,11 @@ PresetsPage::PresetsPage (PresetManager& presets) : library (presets)
     nameField.setTitle ("preset name");
     nameField.onReturnKey = [this] { commitNameEntry(); };
     nameField.onEscapeKey = [this] { cancelNameEntry(); };
-    nameField.onFocusLost = [this] { cancelNameEntry(); };
+    nameField.onFocusLost = [this]
+    {
+        if (! TypedFieldFocus::focusLossKeepsFieldOpen (nameField))
+            cancelNameEntry();
+    };
     nameFieldPresses.onPressOutside = [this] { cancelNameEntry(); };
     addChildComponent (nameField);
 

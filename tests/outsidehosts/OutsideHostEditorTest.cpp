@@ -1,8 +1,8 @@
 // The built plug-in's editor in hosts we did not write, on a desktop: an X server with a click-to-focus window
 // manager (openbox), where every click moves the X focus to the host's window and the host embeds our window in
 // its own. A musician's first minute there: the editor at its size, a drag, a page change, a value typed after
-// a double-click, a preset saved under a typed name, closing the host and opening it again. What it
-// reads back is what the user keeps: the preset files the editor writes. Run by run-on-desktop.sh, which makes
+// a double-click, Ctrl+Z, presets saved under typed names, a resize of the host's window, closing the host and
+// opening it again. What it reads back is what the user keeps: the preset files the editor writes. Run by run-on-desktop.sh, which makes
 // the desktop (and the JACK server the host plays through).
 
 #include "tests/outsidehosts/OutsideHostWindow.h"
@@ -93,9 +93,14 @@ namespace
             return host->waitForPluginWindow ({ logicalWidth, logicalHeight }, 30000);
         }
 
+        // Where a point of the editor's layout is on the screen, in a window of any size: the editor shows its
+        // content whole, scaled by the smaller of the two ratios and centred.
         juce::Point<int> at (juce::Rectangle<int> window, juce::Point<float> logical) const
         {
-            return window.getPosition() + logical.roundToInt();
+            const auto scale = juce::jmin ((float) window.getWidth() / (float) logicalWidth,
+                                           (float) window.getHeight() / (float) logicalHeight);
+            const auto origin = window.toFloat().getCentre() - juce::Point<float> (logicalWidth, logicalHeight) * (scale * 0.5f);
+            return (origin + logical * scale).roundToInt();
         }
 
         void click (juce::Rectangle<int> window, juce::Rectangle<float> control)
@@ -107,23 +112,28 @@ namespace
         // A person's pace between gestures: the host has handled one before the next begins.
         static void pause() { juce::Thread::sleep (600); }
 
-        void saveAs (juce::Rectangle<int> window, const std::string& name)
+        // On the presets page: "save as", a typed name, Return; the file the editor wrote, waited for.
+        juce::File saveAs (juce::Rectangle<int> window, const std::string& name)
         {
-            click (window, ControlMap::presetsIcon);
             click (window, ControlMap::presets::saveAs());
             hands.type (name);
             hands.key ("Return");
+
+            const auto file = presets.getChildFile (juce::String (name) + ".vantaro");
+            waitForFile (file, 5000);
+            return file;
         }
 
         juce::File root, presets, home, pluginFolder;
         std::unique_ptr<OutsideHost> host;
-        // The host handles our events in its own time: the driver's pauses between events are waited out in full.
-        // (A quicker hand, no pause inside a double-click, still loses a typed value now and then in jalv.)
-        XTestInput hands { [] (int milliseconds) { juce::Thread::sleep (milliseconds); } };
+        // A quick hand: the pauses inside a gesture (between a double-click's two clicks, between the keys of a
+        // typed word) are left out, so the host and the window manager may handle our clicks and the focus they
+        // move in any order; the pauses between gestures are kept.
+        XTestInput hands { [] (int milliseconds) { if (milliseconds >= 100) juce::Thread::sleep (milliseconds); } };
     };
 }
 
-TEST_F (OutsideHostEditor, InJalvAValueAndANameAreTypedAfterEveryClickMovedTheFocus)
+TEST_F (OutsideHostEditor, InJalvValuesAndNamesAreTypedAndUndoneAfterEveryClickMovedTheFocus)
 {
     ASSERT_TRUE (hands.isAvailable()) << "the X server offers no XTEST";
 
@@ -150,19 +160,51 @@ TEST_F (OutsideHostEditor, InJalvAValueAndANameAreTypedAfterEveryClickMovedTheFo
     // Back from the host's own window (its menu bar, above ours) to a name typed into "save as".
     const auto inHost = window.getPosition().translated (window.getWidth() - 20, -12);
     hands.click (inHost.x, inHost.y);
+    pause();
 
-    // Another page, a name typed into "save as": the file holds what was typed.
-    saveAs (window, "typed here");
-    const auto typed = presets.getChildFile ("typed here.vantaro");
-    ASSERT_TRUE (waitForFile (typed, 5000)) << "no preset was saved under the typed name";
-    EXPECT_EQ (presetParameter (typed, "size"), std::optional<double> (500.0)) << "the typed size did not arrive:\n" << typed.loadFileAsString();
-    EXPECT_LT (presetParameter (typed, "spray").value_or (1.0), 0.05) << "the drag did not arrive";
+    click (window, presetsIcon);
+    const auto dragged = saveAs (window, "typed here");
+    ASSERT_TRUE (dragged.existsAsFile()) << "no preset was saved under the typed name";
+    EXPECT_EQ (presetParameter (dragged, "size"), std::optional<double> (500.0)) << "the typed size did not arrive:\n" << dragged.loadFileAsString();
+    EXPECT_LT (presetParameter (dragged, "spray").value_or (1.0), 0.05) << "the drag did not arrive";
+    pause();
+
+    // A click on the page, Ctrl+Z: the drag is undone, the typed size stays. Then a second name, typed at once.
+    click (window, presets::status);
+    hands.key ("ctrl+z");
+    pause();
+    const auto undone = saveAs (window, "undone");
+    ASSERT_TRUE (undone.existsAsFile()) << "no second preset was saved under its typed name";
+    EXPECT_EQ (presetParameter (undone, "spray"), std::optional<double> (0.5)) << "Ctrl+Z did not undo the drag";
+    EXPECT_EQ (presetParameter (undone, "size"), std::optional<double> (500.0));
+
+    EXPECT_TRUE (host->closeAndWait (10000)) << "jalv did not end when asked to";
+    expectNoFaultsIn (host->output());
+}
+
+TEST_F (OutsideHostEditor, InJalvTheEditorFillsTheWindowTheHostGivesItAndComesBackAtItsSize)
+{
+    ASSERT_TRUE (hands.isAvailable()) << "the X server offers no XTEST";
+
+    const auto window = openJalv();
+    ASSERT_FALSE (window.isEmpty()) << "jalv showed no editor of 360 x 488:\n" << host->output();
+
+    // The musician drags the host's window larger: our window grows with it, and everything in it is where the
+    // whole, centred content puts it (a save under a typed name goes through the header and the page's buttons).
+    host->resizeTopLevel (host->topLevelAround (window), 720, 780);
+    juce::Thread::sleep (1500);
+    const auto resized = host->deepestWindowAt (window.getPosition().translated (4, 4));
+    ASSERT_GT (resized.getHeight(), window.getHeight() + 100) << "the host's resize did not reach the editor's window";
+    ASSERT_GT (resized.getWidth(), window.getWidth() + 100);
+
+    click (resized, ControlMap::presetsIcon);
+    EXPECT_TRUE (saveAs (resized, "in a larger window").existsAsFile()) << "the scaled editor missed the clicks";
 
     // Closed and opened again: the editor comes back at its size, and the presets are there.
     EXPECT_TRUE (host->closeAndWait (10000)) << "jalv did not end when asked to";
     auto output = host->output();
-    window = openJalv();
-    EXPECT_FALSE (window.isEmpty()) << "jalv showed no editor the second time:\n" << host->output();
+    const auto reopened = openJalv();
+    EXPECT_FALSE (reopened.isEmpty()) << "jalv showed no editor of 360 x 488 the second time:\n" << host->output();
     EXPECT_TRUE (host->closeAndWait (10000));
 
     expectNoFaultsIn (output + host->output());

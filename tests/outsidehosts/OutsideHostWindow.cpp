@@ -165,6 +165,32 @@ unsigned long OutsideHost::topLevelAround (juce::Rectangle<int> pluginWindow) co
     return (unsigned long) client;
 }
 
+juce::Rectangle<int> OutsideHost::deepestWindowAt (juce::Point<int> onScreen) const
+{
+    auto* display = impl->display;
+    const auto root = DefaultRootWindow (display);
+    Window window = root, child = 0;
+    int x = 0, y = 0;
+
+    while (XTranslateCoordinates (display, root, window, onScreen.x, onScreen.y, &x, &y, &child) != 0 && child != 0)
+        window = child;
+
+    XWindowAttributes attributes {};
+
+    if (window == root || XGetWindowAttributes (display, window, &attributes) == 0)
+        return {};
+
+    XTranslateCoordinates (display, window, root, 0, 0, &x, &y, &child);
+    return { x, y, attributes.width, attributes.height };
+}
+
+void OutsideHost::resizeTopLevel (unsigned long topLevel, int width, int height)
+{
+    // A client's own resize request, which the window manager grants as it would a drag of the border.
+    XResizeWindow (impl->display, (Window) topLevel, (unsigned int) width, (unsigned int) height);
+    XSync (impl->display, False);
+}
+
 bool OutsideHost::closeAndWait (int timeoutMilliseconds)
 {
     if (impl->pid <= 0)

@@ -23,6 +23,12 @@ public:
     // The host's top-level window around the plug-in's, as the window manager shows it.
     unsigned long topLevelAround (juce::Rectangle<int> pluginWindow) const;
 
+    // The deepest viewable window at a point of the screen, with its place on the screen.
+    juce::Rectangle<int> deepestWindowAt (juce::Point<int> onScreen) const;
+
+    // Resizes the host's top-level window as a drag of its border would (through the window manager).
+    void resizeTopLevel (unsigned long topLevel, int width, int height);
+
     // Asks the window manager to close the host's window, as its close button does, and waits for the host to
     // end; kills it when it will not.
     bool closeAndWait (int timeoutMilliseconds);

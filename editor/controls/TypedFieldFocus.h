@@ -31,10 +31,38 @@ namespace TypedFieldFocus
         return nullptr;
     }
 
+    // A field heard its focus loss (the framework tells it later, through its message queue): true when that loss
+    // was not the user leaving the field. Either the focus is back in the field already, or it went to none of our
+    // components: the window system took the keyboard from our window, as a click-to-focus desktop does on every
+    // click in a host (the click that opened the field included, in whatever order the host and we handle it).
+    // The field then stays open, and takes the keys again when they come back. A press anywhere else in the editor
+    // still ends it, as does a focus that moves to another of our components.
+    inline bool focusLossKeepsFieldOpen (const juce::Component& field)
+    {
+        if (field.hasKeyboardFocus (false))
+            return true;
+
+        return field.isShowing() && juce::Component::getCurrentlyFocusedComponent() == nullptr;
+    }
+
     // From the home component's focus callbacks, when it or one of its components gained the focus.
     inline void handToOpenField (juce::Component& home)
     {
         if (auto* field = findOpenField (home); field != nullptr && field->isShowing() && ! field->hasKeyboardFocus (false))
             field->grabKeyboardFocus();
+    }
+
+    // From the home component's keyPressed: keys that reach it while a field is open and not focused were meant
+    // for the field (the window system gave them to our window before the focus came back to the field). The
+    // field takes the focus and the key; false when there is no such field.
+    inline bool passKeyToOpenField (juce::Component& home, const juce::KeyPress& key)
+    {
+        auto* field = findOpenField (home);
+
+        if (field == nullptr || ! field->isShowing() || field->hasKeyboardFocus (false))
+            return false;
+
+        field->grabKeyboardFocus();
+        return field->keyPressed (key);
     }
 }
