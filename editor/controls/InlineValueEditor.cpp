@@ -45,7 +45,9 @@ InlineValueEditor::InlineValueEditor (GestureSlider& targetSlider, const juce::S
     onEscapeKey = [this] { finish (false); };
     onFocusLost = [this]
     {
-        if (! TypedFieldFocus::focusLossKeepsFieldOpen (*this))
+        if (TypedFieldFocus::focusLossKeepsFieldOpen (*this))
+            TypedFieldFocus::reclaimAfterOurOwnPress (*this);
+        else
             finish (true);
     };
 

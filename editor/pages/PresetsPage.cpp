@@ -55,7 +55,9 @@ PresetsPage::PresetsPage (PresetManager& presets) : library (presets)
     nameField.onEscapeKey = [this] { cancelNameEntry(); };
     nameField.onFocusLost = [this]
     {
-        if (! TypedFieldFocus::focusLossKeepsFieldOpen (nameField))
+        if (TypedFieldFocus::focusLossKeepsFieldOpen (nameField))
+            TypedFieldFocus::reclaimAfterOurOwnPress (nameField);
+        else
             cancelNameEntry();
     };
     nameFieldPresses.onPressOutside = [this] { cancelNameEntry(); };

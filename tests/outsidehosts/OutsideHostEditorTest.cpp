@@ -86,6 +86,82 @@ namespace
                      "LV2_PATH=" + pluginFolder.getFullPathName() };
         }
 
+        // Ardour 7 on the same desktop, with the plug-in as VST3 and as LV2 on a track each of a session made
+        // beforehand by Ardour's own headless tool. Its settings say which audio system to start (the test's JACK
+        // server), so that it opens the session without asking, and that the memory-lock warning was seen.
+        bool openArdour()
+        {
+            const auto vst3 = makeFolder (root, "vst3");
+            const auto config = makeFolder (home, ".config").getChildFile ("ardour7");
+            config.createDirectory();
+            config.getChildFile (".a7").create();   // its first-run wizard was seen
+            config.getChildFile ("instant.xml").replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                                 "<instant><no-memory-warning/></instant>\n");
+            config.getChildFile ("config").replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config><Option name="try-autostart-engine" value="1"/></Config>
+  <Extra>
+    <AudioMIDISetup>
+      <EngineStates>
+        <State backend="JACK" driver="" device="" input-device="" output-device="" sample-rate="48000"
+               buffer-size="1024" n-periods="2" input-latency="0" output-latency="0" lm-input="" lm-output=""
+               active="1" use-buffered-io="0" midi-option="" lru="1"><MIDIDevices/></State>
+      </EngineStates>
+    </AudioMIDISetup>
+  </Extra>
+</Ardour>
+)");
+            const auto bundle = vst3.getChildFile ("Vantaro.vst3");
+
+            if (! juce::File (VANTARO_VST3_BUNDLE).createSymbolicLink (bundle, true))
+                return false;
+
+            // Ardour's VST3 scan, as its first start would run it, and the session.
+            auto scanning = ardourEnvironment();
+            scanning.add ("LD_LIBRARY_PATH=/usr/lib/ardour7");
+            OutsideHost scan ({ "/usr/lib/ardour7/ardour-vst3-scanner", "-q", bundle.getFullPathName() }, scanning);
+
+            if (! scan.waitForSuccessfulExit (60000))
+                return false;
+
+            auto making = ardourEnvironment();
+            making.addArray ({ "VANTARO_SESSION_FOLDER=" + sessionFolder().getFullPathName(), "VANTARO_SESSION_NAME=vantaro",
+                               "VANTARO_PRESET_NAME=Init", "VANTARO_APPLY_FORMATS=none" });
+            OutsideHost session ({ "ardour7-lua", VANTARO_ARDOUR_SESSION_SCRIPT }, making);
+
+            if (! session.waitForSuccessfulExit (120000))
+                return false;
+
+            host = std::make_unique<OutsideHost> (juce::StringArray { "ardour", sessionFolder().getChildFile ("vantaro.ardour").getFullPathName() },
+                                                  ardourEnvironment());
+            return host->waitForWindowNamed ("vantaro - Ardour", 60000) != 0;
+        }
+
+        juce::File sessionFolder() const { return root.getChildFile ("session"); }
+
+        juce::StringArray ardourEnvironment() const
+        {
+            auto variables = environment();
+            variables.add ("XDG_CACHE_HOME=" + home.getChildFile (".cache").getFullPathName());
+            variables.add ("XDG_DATA_HOME=" + home.getChildFile (".local/share").getFullPathName());
+            variables.add ("VST3_PATH=" + root.getChildFile ("vst3").getFullPathName());
+            return variables;
+        }
+
+        // The whole screen as a PNG, into the folder VANTARO_OUTSIDE_HOST_PICTURES names (when it is set): what
+        // each host showed, for a person to look at, and what it showed when a step failed.
+        static void picture (const juce::String& name)
+        {
+            const auto folder = juce::SystemStats::getEnvironmentVariable ("VANTARO_OUTSIDE_HOST_PICTURES", {});
+
+            if (folder.isNotEmpty())
+            {
+                juce::ChildProcess grab;
+                if (grab.start (juce::StringArray { "import", "-window", "root", folder + "/" + name + ".png" }, 0))
+                    grab.waitForProcessToFinish (10000);
+            }
+        }
+
         // Starts jalv's GTK host on the plug-in and waits for the editor's window.
         juce::Rectangle<int> openJalv()
         {
@@ -124,6 +200,48 @@ namespace
             return file;
         }
 
+        // A musician's first minute with the editor, in any host: a double-click on a value's text, a value typed,
+        // Return; a drag; a click in the host's own window; a name typed into "save as"; a click on the page,
+        // Ctrl+Z and a second name. The window manager moves the X focus to the host's window on every click: the
+        // fields must still get the keys. Read back from the preset files the editor writes.
+        void typeDragUndoAndSave (juce::Rectangle<int> window, juce::Point<int> inHost, const juce::String& hostName)
+        {
+            using namespace ControlMap;
+            SCOPED_TRACE (hostName.toStdString());
+
+            const auto sizeValue = at (window, fx::valueText (fx::size).getCentre());
+            hands.doubleClick (sizeValue.x, sizeValue.y);
+            pause();
+            hands.type ("500");
+            hands.key ("Return");
+            pause();
+
+            // spray from the middle of its track to its left end
+            const auto spray = fx::slider (fx::spray);
+            const auto from = at (window, spray.getCentre()), to = at (window, { spray.getX() - 4.0f, spray.getCentreY() });
+            hands.drag (from.x, from.y, to.x, to.y);
+            pause();
+
+            hands.click (inHost.x, inHost.y);
+            pause();
+
+            click (window, presetsIcon);
+            const auto dragged = saveAs (window, ("typed in " + hostName).toStdString());
+            ASSERT_TRUE (dragged.existsAsFile()) << "no preset was saved under the typed name";
+            EXPECT_EQ (presetParameter (dragged, "size"), std::optional<double> (500.0))
+                << "the typed size did not arrive:\n" << dragged.loadFileAsString();
+            EXPECT_LT (presetParameter (dragged, "spray").value_or (1.0), 0.05) << "the drag did not arrive";
+            pause();
+
+            click (window, presets::status);
+            hands.key ("ctrl+z");
+            pause();
+            const auto undone = saveAs (window, ("undone in " + hostName).toStdString());
+            ASSERT_TRUE (undone.existsAsFile()) << "no second preset was saved under its typed name";
+            EXPECT_EQ (presetParameter (undone, "spray"), std::optional<double> (0.5)) << "Ctrl+Z did not undo the drag";
+            EXPECT_EQ (presetParameter (undone, "size"), std::optional<double> (500.0));
+        }
+
         juce::File root, presets, home, pluginFolder;
         std::unique_ptr<OutsideHost> host;
         // A quick hand: the pauses inside a gesture (between a double-click's two clicks, between the keys of a
@@ -137,46 +255,11 @@ TEST_F (OutsideHostEditor, InJalvValuesAndNamesAreTypedAndUndoneAfterEveryClickM
 {
     ASSERT_TRUE (hands.isAvailable()) << "the X server offers no XTEST";
 
-    auto window = openJalv();
+    const auto window = openJalv();
     ASSERT_FALSE (window.isEmpty()) << "jalv showed no editor of 360 x 488:\n" << host->output();
 
-    using namespace ControlMap;
-
-    // The first thing a musician does: a double-click on the value text, a value typed, Return. The window
-    // manager moves the X focus to the host's window on each click; the field must still get the keys.
-    const auto sizeValue = at (window, fx::valueText (fx::size).getCentre());
-    hands.doubleClick (sizeValue.x, sizeValue.y);
-    pause();
-    hands.type ("500");
-    hands.key ("Return");
-    pause();
-
-    // A drag: spray from the middle of its track to its left end.
-    const auto spray = fx::slider (fx::spray);
-    const auto from = at (window, spray.getCentre()), to = at (window, { spray.getX() - 4.0f, spray.getCentreY() });
-    hands.drag (from.x, from.y, to.x, to.y);
-    pause();
-
-    // Back from the host's own window (its menu bar, above ours) to a name typed into "save as".
-    const auto inHost = window.getPosition().translated (window.getWidth() - 20, -12);
-    hands.click (inHost.x, inHost.y);
-    pause();
-
-    click (window, presetsIcon);
-    const auto dragged = saveAs (window, "typed here");
-    ASSERT_TRUE (dragged.existsAsFile()) << "no preset was saved under the typed name";
-    EXPECT_EQ (presetParameter (dragged, "size"), std::optional<double> (500.0)) << "the typed size did not arrive:\n" << dragged.loadFileAsString();
-    EXPECT_LT (presetParameter (dragged, "spray").value_or (1.0), 0.05) << "the drag did not arrive";
-    pause();
-
-    // A click on the page, Ctrl+Z: the drag is undone, the typed size stays. Then a second name, typed at once.
-    click (window, presets::status);
-    hands.key ("ctrl+z");
-    pause();
-    const auto undone = saveAs (window, "undone");
-    ASSERT_TRUE (undone.existsAsFile()) << "no second preset was saved under its typed name";
-    EXPECT_EQ (presetParameter (undone, "spray"), std::optional<double> (0.5)) << "Ctrl+Z did not undo the drag";
-    EXPECT_EQ (presetParameter (undone, "size"), std::optional<double> (500.0));
+    // The host's own window: its menu bar, above ours.
+    typeDragUndoAndSave (window, window.getPosition().translated (window.getWidth() - 20, -12), "jalv");
 
     EXPECT_TRUE (host->closeAndWait (10000)) << "jalv did not end when asked to";
     expectNoFaultsIn (host->output());
@@ -208,4 +291,109 @@ TEST_F (OutsideHostEditor, InJalvTheEditorFillsTheWindowTheHostGivesItAndComesBa
     EXPECT_TRUE (host->closeAndWait (10000));
 
     expectNoFaultsIn (output + host->output());
+}
+
+namespace
+{
+    // Ardour's mixer, where musicians open a plug-in's editor (a double-click on its entry in a track's strip):
+    // where the main window of 1348 x 713 that Ardour opens on this desktop shows its "Mix" button and the two
+    // tracks' entries for the plug-in (the session's VST3 track first), found on a screenshot.
+    constexpr int mixButtonFromRight = 21, mixButtonY = 73, pluginEntryY = 228;
+
+    struct ArdourFormat
+    {
+        const char* name;
+        int pluginEntryX;
+        const char* windowTitle;
+    };
+
+    constexpr ArdourFormat ardourVst3 { "VST3", 330, "VST3: Vantaro (by Drusk) [VST3]" },
+                           ardourLv2 { "LV2", 441, "LV2: Vantaro (by Drusk) [LV2]" };
+}
+
+class OutsideHostEditorInArdour : public OutsideHostEditor
+{
+protected:
+    // Opens the plug-in's editor from the mixer (shown first, if asked: its button toggles it); the window Ardour
+    // puts the editor in, 0 when none came.
+    unsigned long openEditor (const ArdourFormat& format, bool showMixer)
+    {
+        const auto main = host->boundsOf (host->waitForWindowNamed ("vantaro - Ardour", 10000));
+
+        if (showMixer)
+        {
+            hands.click (main.getRight() - mixButtonFromRight, main.getY() + mixButtonY);
+            juce::Thread::sleep (2000);
+        }
+
+        hands.doubleClick (main.getX() + format.pluginEntryX, main.getY() + pluginEntryY);
+
+        const auto window = host->waitForWindowNamed (format.windowTitle, 20000);
+        juce::Thread::sleep (1500);
+        return window;
+    }
+
+    // Our editor's own window in Ardour's: the deepest window at the bottom of Ardour's (its toolbar is on top).
+    juce::Rectangle<int> editorIn (unsigned long ardourWindow) const
+    {
+        const auto frame = host->boundsOf (ardourWindow);
+        return host->deepestWindowAt ({ frame.getCentreX(), frame.getBottom() - 10 });
+    }
+
+    void runFirstMinute (const ArdourFormat& format)
+    {
+        ASSERT_TRUE (hands.isAvailable()) << "the X server offers no XTEST";
+        ASSERT_TRUE (openArdour()) << "Ardour did not open the session:\n" << (host != nullptr ? host->output() : juce::String());
+
+        const auto ardourWindow = openEditor (format, true);
+        picture (juce::String ("ardour-") + format.name + "-opened");
+        ASSERT_NE (ardourWindow, 0ul) << "Ardour opened no editor window:\n" << host->output();
+
+        // The editor fills the box Ardour gives it (no strip beside it, nothing cut off).
+        const auto frame = host->boundsOf (ardourWindow);
+        const auto window = editorIn (ardourWindow);
+        EXPECT_EQ (window.getHeight(), logicalHeight);
+        EXPECT_EQ (window.getWidth(), frame.getWidth()) << "the editor leaves a strip of Ardour's window empty";
+        EXPECT_EQ (window.getBottom(), frame.getBottom());
+
+        // The host's own window: the title bar of the editor's window.
+        typeDragUndoAndSave (window, { frame.getCentreX(), frame.getY() - 10 }, format.name);
+
+        // Ardour's window dragged larger: the editor fills it, whole and centred.
+        host->resizeTopLevel (ardourWindow, 720, 800);
+        juce::Thread::sleep (1500);
+        const auto resized = editorIn (ardourWindow);
+        picture (juce::String ("ardour-") + format.name + "-resized");
+        EXPECT_GT (resized.getHeight(), window.getHeight() + 100) << "the host's resize did not reach the editor";
+        EXPECT_TRUE (saveAs (resized, std::string ("resized in ") + format.name).existsAsFile())
+            << "the scaled editor missed the clicks";
+
+        // Closed with the window's close button and opened again: back at the size Ardour gives it.
+        host->requestClose (ardourWindow);
+        for (auto waited = 0; waited < 5000 && ! host->boundsOf (ardourWindow).isEmpty(); waited += 100)
+            juce::Thread::sleep (100);
+        ASSERT_TRUE (host->boundsOf (ardourWindow).isEmpty()) << "the editor's window did not close";
+
+        const auto reopened = openEditor (format, false);
+        picture (juce::String ("ardour-") + format.name + "-reopened");
+        ASSERT_NE (reopened, 0ul) << "Ardour did not open the editor again";
+
+        // Ardour opens it again at the size it was last given: filled as before.
+        const auto reopenedFrame = host->boundsOf (reopened);
+        EXPECT_EQ (editorIn (reopened).getWidth(), reopenedFrame.getWidth());
+        EXPECT_EQ (editorIn (reopened).getBottom(), reopenedFrame.getBottom());
+
+        host->closeAndWait (20000);
+        expectNoFaultsIn (host->output());
+    }
+};
+
+TEST_F (OutsideHostEditorInArdour, TheVst3EditorTakesTypedValuesUndoAndAResizeAndReopens)
+{
+    runFirstMinute (ardourVst3);
+}
+
+TEST_F (OutsideHostEditorInArdour, TheLv2EditorTakesTypedValuesUndoAndAResizeAndReopens)
+{
+    runFirstMinute (ardourLv2);
 }

@@ -42,6 +42,40 @@ struct OutsideHost::Impl
         return result < 0;
     }
 
+    // Depth-first: the first viewable window with this title.
+    Window findNamed (Window window, const std::string& title)
+    {
+        XWindowAttributes attributes {};
+
+        if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+            return 0;
+
+        char* name = nullptr;
+        const auto matches = XFetchName (display, window, &name) != 0 && name != nullptr && title == name;
+
+        if (name != nullptr)
+            XFree (name);
+
+        if (matches)
+            return window;
+
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+            return 0;
+
+        Window found = 0;
+
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+            found = findNamed (children[i], title);
+
+        if (children != nullptr)
+            XFree (children);
+
+        return found;
+    }
+
     // Depth-first: the deepest viewable window of the size, with its place on the screen.
     void search (Window window, int depth, juce::Point<int> size, int& bestDepth, juce::Rectangle<int>& best)
     {
@@ -163,6 +197,65 @@ unsigned long OutsideHost::topLevelAround (juce::Rectangle<int> pluginWindow) co
     const auto client = children[0];
     XFree (children);
     return (unsigned long) client;
+}
+
+unsigned long OutsideHost::waitForWindowNamed (const juce::String& title, int timeoutMilliseconds) const
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end && isRunning() && impl->display != nullptr)
+    {
+        if (const auto found = impl->findNamed (DefaultRootWindow (impl->display), title.toStdString()))
+            return (unsigned long) found;
+
+        juce::Thread::sleep (100);
+    }
+
+    return 0;
+}
+
+juce::Rectangle<int> OutsideHost::boundsOf (unsigned long window) const
+{
+    auto* display = impl->display;
+    XWindowAttributes attributes {};
+
+    if (window == 0 || XGetWindowAttributes (display, (Window) window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return {};
+
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates (display, (Window) window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+    return { x, y, attributes.width, attributes.height };
+}
+
+void OutsideHost::requestClose (unsigned long window) const
+{
+    auto* display = impl->display;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (Window) window;
+    event.xclient.message_type = XInternAtom (display, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;   // from a pager or a taskbar: the user's own request
+    XSendEvent (display, DefaultRootWindow (display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync (display, False);
+}
+
+bool OutsideHost::waitForSuccessfulExit (int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        if (impl->reap (false))
+            return WIFEXITED (impl->exitStatus) && WEXITSTATUS (impl->exitStatus) == 0;
+
+        juce::Thread::sleep (50);
+    }
+
+    closeAndWait (1000);
+    return false;
 }
 
 juce::Rectangle<int> OutsideHost::deepestWindowAt (juce::Point<int> onScreen) const

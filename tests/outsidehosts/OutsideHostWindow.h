@@ -23,6 +23,19 @@ public:
     // The host's top-level window around the plug-in's, as the window manager shows it.
     unsigned long topLevelAround (juce::Rectangle<int> pluginWindow) const;
 
+    // A viewable top-level window of the host's (a client the window manager framed) by its exact title, waited
+    // for; 0 when none appeared.
+    unsigned long waitForWindowNamed (const juce::String& title, int timeoutMilliseconds) const;
+
+    // A window's place on the screen; empty once it is gone or unmapped.
+    juce::Rectangle<int> boundsOf (unsigned long window) const;
+
+    // Asks the window manager to close one of the host's windows, as its close button does.
+    void requestClose (unsigned long window) const;
+
+    // Waits for a host that ends by itself (a command-line tool); true when it exited with status 0.
+    bool waitForSuccessfulExit (int timeoutMilliseconds);
+
     // The deepest viewable window at a point of the screen, with its place on the screen.
     juce::Rectangle<int> deepestWindowAt (juce::Point<int> onScreen) const;
 
