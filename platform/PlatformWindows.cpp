@@ -66,6 +66,8 @@ namespace platform
     {
         FileOperationSource fileOperationSource;
 
+        const char* const notAvailable = "the recycle bin is not available";
+
         // Owns one reference to a COM object.
         template <typename Interface>
         class Owned
@@ -162,7 +164,7 @@ namespace platform
         // One delete through the shell's file operation, in a single-threaded apartment.
         juce::Result recycle (const juce::File& file)
         {
-            const auto unavailable = juce::Result::fail ("the recycle bin is not available");
+            const auto unavailable = juce::Result::fail (notAvailable);
             Owned<IFileOperation> operation;
 
             if (fileOperationSource)
@@ -243,9 +245,9 @@ namespace platform
             }
 
             if (joined != RPC_E_CHANGED_MODE)
-                return juce::Result::fail ("the recycle bin is not available");
+                return juce::Result::fail (notAvailable);
 
-            auto result = juce::Result::fail ("the recycle bin is not available");
+            auto result = juce::Result::fail (notAvailable);
 
             std::thread ownApartment ([&]
             {
