@@ -37,6 +37,18 @@ add_test(NAME vantaro_windows_wine_prefix
             -D "WINESERVER=${VANTARO_WINESERVER}" -P "${CMAKE_SOURCE_DIR}/cmake/windows/PrepareWinePrefix.cmake")
 set_tests_properties(vantaro_windows_wine_prefix PROPERTIES FIXTURES_SETUP vantaro_wine TIMEOUT 300)
 
+# Deleting a preset: our own code in-process (the library the module is built from), against a stand-in for the
+# shell's file operation and against the system's own. Wine's shell would recycle into the desktop's trash
+# (XDG_DATA_HOME): a folder of the test's own, in case it ever does.
+vantaro_add_windows_test_program(vantaro_windows_recycle_test tests/windows/WindowsRecycleBinTest.cpp
+    Vantaro ole32 shell32 uuid)
+add_test(NAME vantaro_windows_recycle_test COMMAND vantaro_windows_recycle_test)
+set_tests_properties(vantaro_windows_recycle_test PROPERTIES
+    FIXTURES_REQUIRED vantaro_wine
+    ENVIRONMENT "${VANTARO_WINE_ENVIRONMENT};XDG_DATA_HOME=${CMAKE_BINARY_DIR}/recycle-test-data"
+    ENVIRONMENT_MODIFICATION "DISPLAY=unset:;VANTARO_PRESET_DIR=unset:"
+    TIMEOUT 300)
+
 # The module is passed by its inner DLL path, which is what a Windows host loads.
 add_test(NAME vantaro_windows_smoke_test COMMAND vantaro_windows_smoke_test "$<TARGET_FILE:Vantaro_VST3>")
 set_tests_properties(vantaro_windows_smoke_test PROPERTIES

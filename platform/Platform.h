@@ -4,6 +4,10 @@
 
 #include <functional>
 
+#if JUCE_WINDOWS
+struct IFileOperation;   // the shell's (shobjidl.h), which only the Windows implementation reads
+#endif
+
 // What the product takes from the operating system, behind one small interface: the real Windows calls on
 // Windows, the closest native equivalent elsewhere.
 namespace platform
@@ -27,9 +31,20 @@ namespace platform
     juce::Result openFolder (const juce::File& folder, std::function<void (juce::Result)> onLateFailure);
 
     // Moves a file to the user's trash (the recycle bin on Windows), from where the desktop can put it back
-    // where it was. On Linux that is the freedesktop.org home trash, created when the user has none yet.
+    // where it was. On Linux that is the freedesktop.org home trash, created when the user has none yet. On
+    // Windows it is the shell's recycle bin, and only where the shell says the file will be recycled: a file it
+    // would delete for good instead (on a network share, on a drive whose bin is switched off) stays.
     // Fails, with the file where it was and a short reason a user can read, when it could not be moved.
     juce::Result moveToTrash (const juce::File& file);
+
+   #if JUCE_WINDOWS
+    // Where moveToTrash takes the shell's file operation from: a new reference to an IFileOperation, or nullptr
+    // when there is none. Empty (the default) is the shell's own. Tests put a stand-in here to meet what a network
+    // share or a drive without a recycle bin does, on machines that have neither, and where the system's shell
+    // cannot recycle at all (wine's). Called on the thread that runs the operation.
+    using FileOperationSource = std::function<IFileOperation* ()>;
+    void setFileOperationSource (FileOperationSource source);
+   #endif
 
     // An installed face that can draw a character: its family name and, where the system says, the file that
     // holds it. Both empty when none can (or the system cannot say).
