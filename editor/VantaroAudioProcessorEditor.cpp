@@ -77,6 +77,10 @@ VantaroAudioProcessorEditor::VantaroAudioProcessorEditor (VantaroAudioProcessor&
     const auto storedPercent = ! storedScale.isVoid() ? (double) storedScale : readWindowSizeGlobal();
 
     setUiScale ((float) (UiScale::sanitisePercent (storedPercent) / 100.0));
+
+    // The LV2 wrapper leaves our window's size to us, whatever box the host puts it in.
+    if (p.wrapperType == juce::AudioProcessor::wrapperType_LV2)
+        boxFollower.start();
 }
 
 VantaroAudioProcessorEditor::~VantaroAudioProcessorEditor()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EmbeddedBoxFollower.h"
 #include "editor/FocusAfterClick.h"
 #include "editor/HostSizeConstrainer.h"
 #include "editor/controls/TypedFieldFocus.h"
@@ -59,6 +60,7 @@ private:
     HostSizeConstrainer constrainer;
     juce::Component contentComponent;
     FocusAfterClick focusAfterClick { *this };
+    EmbeddedBoxFollower boxFollower { *this };
     PopupDismissArea dismissArea;
     std::unique_ptr<juce::Component> popup;
 

@@ -102,9 +102,45 @@ platform::EditorWindowSystem::~EditorWindowSystem()
     ourDisplay = nullptr;
 }
 
+std::optional<platform::EditorWindowSystem::Embedding> platform::EditorWindowSystem::embeddingOf (juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+
+    if (peer == nullptr || windowSystem == nullptr || windowSystem->getDisplay() == nullptr)
+        return std::nullopt;
+
+    auto& x = *juce::X11Symbols::getInstance();
+    auto* display = windowSystem->getDisplay();
+    const auto window = (::Window) peer->getNativeHandle();
+    const juce::XWindowSystemUtilities::ScopedXLock xLock;
+
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+
+    if (x.xQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return std::nullopt;
+
+    if (children != nullptr)
+        x.xFree (children);
+
+    XWindowAttributes ours {}, box {};
+
+    if (parent == 0 || parent == root || x.xGetWindowAttributes (display, window, &ours) == 0
+        || x.xGetWindowAttributes (display, parent, &box) == 0)
+        return std::nullopt;
+
+    return Embedding { ours.width, ours.height, box.width, box.height };
+}
+
 #else
 
 platform::EditorWindowSystem::EditorWindowSystem() {}
 platform::EditorWindowSystem::~EditorWindowSystem() {}
+
+std::optional<platform::EditorWindowSystem::Embedding> platform::EditorWindowSystem::embeddingOf (juce::Component&)
+{
+    return std::nullopt;
+}
 
 #endif

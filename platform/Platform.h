@@ -3,6 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
+
+namespace juce { class Component; }
 
 #if JUCE_WINDOWS
 struct IFileOperation;   // the shell's (shobjidl.h), which only the Windows implementation reads
@@ -65,6 +68,16 @@ namespace platform
     public:
         EditorWindowSystem();
         ~EditorWindowSystem();
+
+        // A window of ours and the host's window it was embedded in, sizes in the window system's pixels.
+        struct Embedding
+        {
+            int windowWidth = 0, windowHeight = 0, hostBoxWidth = 0, hostBoxHeight = 0;
+        };
+
+        // Where the host embedded the component's window: nothing when it is a top-level window, has no window
+        // yet, or the system cannot say.
+        static std::optional<Embedding> embeddingOf (juce::Component& component);
 
     private:
         bool installed = false;

@@ -23,6 +23,8 @@ packages=("${build_packages[@]}"
           # a desktop for the editor in hosts we did not write: a click-to-focus window manager, jalv's GTK host
           # for the LV2 bundle and a JACK server (on a dummy sound card) for it to play through
           openbox x11-utils jalv jackd2
+          # and a DAW there, Ardour 7 (its GUI, and its headless tools that make the session it opens)
+          ardour
           # the sanitizer trees and the fuzzers (libFuzzer's runtime comes with clang's runtime package)
           clang libclang-rt-14-dev
           # outside LV2 hosts and checkers: lv2ls, lv2info, lv2_validate (which needs sordi)

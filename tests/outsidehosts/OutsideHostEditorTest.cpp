@@ -134,10 +134,13 @@ namespace
 
             host = std::make_unique<OutsideHost> (juce::StringArray { "ardour", sessionFolder().getChildFile ("vantaro.ardour").getFullPathName() },
                                                   ardourEnvironment());
-            return host->waitForWindowNamed ("vantaro - Ardour", 60000) != 0;
+            // (Its title gains a "*" once the session changes: the window is kept, not its title.)
+            ardourMain = host->waitForWindowNamed ("vantaro - Ardour", 60000);
+            return ardourMain != 0;
         }
 
         juce::File sessionFolder() const { return root.getChildFile ("session"); }
+        unsigned long ardourMain = 0;
 
         juce::StringArray ardourEnvironment() const
         {
@@ -318,7 +321,7 @@ protected:
     // puts the editor in, 0 when none came.
     unsigned long openEditor (const ArdourFormat& format, bool showMixer)
     {
-        const auto main = host->boundsOf (host->waitForWindowNamed ("vantaro - Ardour", 10000));
+        const auto main = host->boundsOf (ardourMain);
 
         if (showMixer)
         {
@@ -326,11 +329,19 @@ protected:
             juce::Thread::sleep (2000);
         }
 
-        hands.doubleClick (main.getX() + format.pluginEntryX, main.getY() + pluginEntryY);
+        // Ardour takes a double-click on the entry now and then for a click that selects it: a person tries again.
+        for (auto attempt = 0; attempt < 3; ++attempt)
+        {
+            hands.doubleClick (main.getX() + format.pluginEntryX, main.getY() + pluginEntryY);
 
-        const auto window = host->waitForWindowNamed (format.windowTitle, 20000);
-        juce::Thread::sleep (1500);
-        return window;
+            if (const auto window = host->waitForWindowNamed (format.windowTitle, 7000))
+            {
+                juce::Thread::sleep (1500);
+                return window;
+            }
+        }
+
+        return 0;
     }
 
     // Our editor's own window in Ardour's: the deepest window at the bottom of Ardour's (its toolbar is on top).
