@@ -131,11 +131,13 @@ TEST (FactoryVst3Presets, OneFileForEachFactoryPresetWithTheModulesClassItsState
 
 // A DAW opening a .vstpreset hands its component state to the plug-in's component through the SDK's preset-file
 // loader (here the framework's hosting calls it). The module must then hold exactly the state the presets page's
-// load gives, and, with the grains seeded alike, sound exactly like the module given that state: a rendering of
-// noise on a transport playing at 120 BPM, long enough for the LFOs, the feedback and the memory to play their part.
-// (The reference plays in a second instance of the module rather than in this process: the same code built into
-// this binary drifts from the module's in the last bits on some presets, which a grain's placement then turns
-// into a different grain; both instances of the module agree to the bit.)
+// load gives, and, with the grains seeded alike, sound exactly like the module given that state and like the
+// presets page's processor itself, here in this process: a rendering of noise on a transport playing at 120 BPM,
+// long enough for the LFOs, the feedback and the memory to play their part. The module and this binary are built
+// from the same library and must agree to the bit. The in-process processor is prepared directly, as no wrapper
+// does (the wrappers give the framework the rate first): a processor that ran its LFOs at the framework's rate
+// rather than the one it was prepared at would run them here at a fallback rate, and the presets with free-running
+// LFOs would part from the module within the second.
 TEST (FactoryVst3Presets, LoadedByTheModuleAsADawLoadsThemEachSoundsBitForBitAsThePresetsPagesLoad)
 {
     const ScopedGrainSeed seed (2718);
@@ -166,7 +168,9 @@ TEST (FactoryVst3Presets, LoadedByTheModuleAsADawLoadsThemEachSoundsBitForBitAsT
 
         const auto heardFromFile = renderOnTransport (*fromFile, input);
         const auto heardFromPage = renderOnTransport (*fromPage, input);
-        EXPECT_EQ (firstDifference (heardFromFile, heardFromPage), -1);
+        const auto heardInProcess = renderOnTransport (*page, input);
+        EXPECT_EQ (firstDifference (heardFromFile, heardFromPage), -1) << "the preset file and the page's state";
+        EXPECT_EQ (firstDifference (heardInProcess, heardFromPage), -1) << "the module and this process";
         wet += firstDifference (heardFromPage, input) >= 0 ? 1 : 0;
     }
 
