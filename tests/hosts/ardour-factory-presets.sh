@@ -6,8 +6,9 @@
 # sound.
 # Usage: ardour-factory-presets.sh VST3_BUNDLE VST3_PRESET_FOLDER LV2_FOLDER FACTORY_PRESET_FOLDER [PRESET] [WORK]
 #   LV2_FOLDER holds Vantaro.lv2 and VantaroPresets.lv2; FACTORY_PRESET_FOLDER the bank's .vantaro files.
-# Needs ardour (apt-get install --no-install-recommends ardour). Ardour's export sometimes never finishes: each try
-# is bounded, and a few are made.
+# Needs ardour (apt-get install --no-install-recommends ardour). Ardour's export sometimes never finishes, and now
+# and then aborts on a double free in its own export code (a session of two tracks holding only Ardour's noise
+# generator does so too, in about one export of twelve): each try is bounded, and a few are made.
 set -euo pipefail
 
 vst3_bundle=$(realpath "$1") vst3_presets=$(realpath "$2") lv2_folder=$(realpath "$3") factory=$(realpath "$4")
@@ -34,7 +35,7 @@ cp -r "$vst3_presets" "$HOME/.vst3/presets/Drusk/Vantaro"
 # a module built a moment ago waits out that second, or Ardour finds no Vantaro to load.
 newest=$(stat -L -c %Y "$vst3_bundle" "$vst3_bundle"/Contents/*/* | sort -n | tail -1)
 while [ "$(date +%s)" -le "$newest" ]; do sleep 0.2; done
-LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q "$work/vst3/$(basename "$vst3_bundle")"
+LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 /usr/lib/ardour7/ardour-vst3-scanner -q "$work/vst3/$(basename "$vst3_bundle")"
 
 # 1. Both formats listed; the LV2 preset applied; the session saved.
 session="$work/session"
