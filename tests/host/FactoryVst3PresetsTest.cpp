@@ -247,9 +247,9 @@ TEST (FactoryVst3Presets, HandedOverAsADawsOwnHostCodeDoesNothingCallsTheHostBac
         ASSERT_TRUE (preset.has_value()) << error;
         const auto state = preset->chunkData ("Comp");
 
+        RecordingComponentHandler host; // outlives the instance, which lets go of it as it goes
         Vst3DirectInstance instance (bundle);
         ASSERT_NE (instance.controller(), nullptr) << instance.error();
-        RecordingComponentHandler host;
         instance.controller()->setComponentHandler (&host);
 
         {
