@@ -83,7 +83,7 @@ void VantaroAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     float lfoValues[numLfos] {};
     float lfoDepths[numLfos] {};
-    lfos.advance (numSamples, getSampleRate(), transport.bpm, transport.position, lfoValues, lfoDepths);
+    lfos.advance (numSamples, preparedSampleRate, transport.bpm, transport.position, lfoValues, lfoDepths);
 
     engine.process (buffer, engineInputs.read (modRouter, lfoValues, lfoDepths));
 }

@@ -95,6 +95,7 @@ bool VantaroAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 void VantaroAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     const auto channels = juce::jmax (1, getTotalNumOutputChannels());
+    preparedSampleRate = sampleRate;
     engine.prepare (sampleRate, channels);
 }
 

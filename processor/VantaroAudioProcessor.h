@@ -150,6 +150,11 @@ private:
 
     GrainEngine engine;
 
+    // The rate prepareToPlay was given: the LFOs run at the rate the engine was prepared at. The framework's own
+    // rate (getSampleRate) is only what a wrapper set beforehand, and someone preparing the processor directly
+    // leaves it at 0, which would have the LFOs fall back to another rate than the grains.
+    double preparedSampleRate = 0.0;
+
     // Rewritten on the message thread while the audio thread reads it (rebuildModRouting).
     ModRouter modRouter;
 

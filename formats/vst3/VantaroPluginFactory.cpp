@@ -5,6 +5,12 @@
 // The processor component is wrapped too, in BlockSizeGuard: the framework's wrapper sizes its scratch buffers
 // for the largest block the host announced in setupProcessing and writes past them when a host then sends a
 // larger one. The guard hands such a block over in slices of at most the announced size.
+//
+// The edit controller is wrapped in HostCallShield: the framework's controller answers the host's
+// setComponentState by calling the host's restartComponent (kParamValuesChanged) before it returns, and a host
+// that holds a lock across its setComponentState call and takes the same lock in restartComponent (Ardour 7.3
+// applying a .vstpreset) then waits on itself forever. The shield keeps that one notification from the host and
+// answers the call with kResultOk, which tells the host to read the values back itself once the call returns.
 
 #include "formats/vst3/PluginCompatibility.h"
 
@@ -12,13 +18,14 @@
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 #include <pluginterfaces/vst/vsttypes.h>
-
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <thread>
 
 extern "C" Steinberg::IPluginFactory* PLUGIN_API juceFrameworkPluginFactory();
 
@@ -56,8 +63,9 @@ namespace
     const TUID compatibilityClassId = INLINE_UID (0xABCDEF01, 0xC0DEF00D,
                                                   JucePlugin_ManufacturerCode, JucePlugin_PluginCode);
 
-    // Same derivation as above: the framework's processor component.
+    // Same derivation as above: the framework's processor component and its edit controller.
     const TUID componentClassId = INLINE_UID (0xABCDEF01, 0x9182FAEB, JucePlugin_ManufacturerCode, JucePlugin_PluginCode);
+    const TUID controllerClassId = INLINE_UID (0xABCDEF01, 0x1234ABCD, JucePlugin_ManufacturerCode, JucePlugin_PluginCode);
 
     // Forwards every call to the framework's component, except that process() never passes on a block larger
     // than the one announced in setupProcessing. Interfaces other than these two are the framework's objects.
@@ -295,6 +303,211 @@ namespace
         return result;
     }
 
+    // The host's component handler as the framework's controller sees it. Every call is passed on, except a
+    // kParamValuesChanged restart asked for on the thread that is inside the host's setComponentState: the host is
+    // handing the controller a state itself there, and a controller that answers kResultOk has the host read the
+    // values back when the call returns (HostCallShield). Other interfaces of the handler are the host's objects.
+    class ComponentHandlerRelay final : public Vst::IComponentHandler
+    {
+    public:
+        ComponentHandlerRelay() = default;
+        ~ComponentHandlerRelay() { setHostHandler (nullptr); }
+
+        ComponentHandlerRelay (const ComponentHandlerRelay&) = delete;
+        ComponentHandlerRelay& operator= (const ComponentHandlerRelay&) = delete;
+
+        // The host's UI thread, as setComponentHandler is called.
+        void setHostHandler (Vst::IComponentHandler* handler)
+        {
+            if (handler != nullptr)
+                handler->addRef();
+
+            if (host != nullptr)
+                host->release();
+
+            host = handler;
+        }
+
+        // For the lifetime of one setComponentState call, on its thread.
+        class HandingOverState
+        {
+        public:
+            explicit HandingOverState (ComponentHandlerRelay& r) : relay (r), previous (r.stateThread.exchange (std::this_thread::get_id())) {}
+            ~HandingOverState() { relay.stateThread.store (previous); }
+
+            HandingOverState (const HandingOverState&) = delete;
+            HandingOverState& operator= (const HandingOverState&) = delete;
+
+        private:
+            ComponentHandlerRelay& relay;
+            const std::thread::id previous;
+        };
+
+        //==============================================================================
+        tresult PLUGIN_API queryInterface (const TUID interfaceId, void** obj) override
+        {
+            if (obj == nullptr)
+                return kInvalidArgument;
+
+            if (FUnknownPrivate::iidEqual (interfaceId, FUnknown::iid) || FUnknownPrivate::iidEqual (interfaceId, Vst::IComponentHandler::iid))
+            {
+                addRef();
+                *obj = static_cast<Vst::IComponentHandler*> (this);
+                return kResultOk;
+            }
+
+            if (host != nullptr)
+                return host->queryInterface (interfaceId, obj);
+
+            *obj = nullptr;
+            return kNoInterface;
+        }
+
+        uint32 PLUGIN_API addRef() override   { return references.retain(); }
+        uint32 PLUGIN_API release() override  { return references.release (this); }
+
+        tresult PLUGIN_API beginEdit (Vst::ParamID id) override                      { return host != nullptr ? host->beginEdit (id) : kResultFalse; }
+        tresult PLUGIN_API performEdit (Vst::ParamID id, Vst::ParamValue value) override { return host != nullptr ? host->performEdit (id, value) : kResultFalse; }
+        tresult PLUGIN_API endEdit (Vst::ParamID id) override                        { return host != nullptr ? host->endEdit (id) : kResultFalse; }
+
+        tresult PLUGIN_API restartComponent (int32 flags) override
+        {
+            if (stateThread.load() == std::this_thread::get_id())
+                flags &= ~Vst::kParamValuesChanged;
+
+            if (flags == 0)
+                return kResultOk;
+
+            return host != nullptr ? host->restartComponent (flags) : kResultFalse;
+        }
+
+    private:
+        Vst::IComponentHandler* host = nullptr;
+        std::atomic<std::thread::id> stateThread {};
+        ReferenceCount references;
+    };
+
+    // Forwards every call to the framework's edit controller; the framework is given the relay above in place
+    // of the host's handler. Interfaces other than IEditController are the framework's objects.
+    class HostCallShield final : public Vst::IEditController
+    {
+    public:
+        explicit HostCallShield (Vst::IEditController* controllerToWrap)
+            : controller (controllerToWrap), relay (new ComponentHandlerRelay()) {}
+
+        ~HostCallShield()
+        {
+            controller->release();
+            relay->release();
+        }
+
+        HostCallShield (const HostCallShield&) = delete;
+        HostCallShield& operator= (const HostCallShield&) = delete;
+
+        //==============================================================================
+        tresult PLUGIN_API queryInterface (const TUID interfaceId, void** obj) override
+        {
+            if (obj == nullptr)
+                return kInvalidArgument;
+
+            if (FUnknownPrivate::iidEqual (interfaceId, FUnknown::iid) || FUnknownPrivate::iidEqual (interfaceId, IPluginBase::iid)
+                || FUnknownPrivate::iidEqual (interfaceId, Vst::IEditController::iid))
+            {
+                addRef();
+                *obj = static_cast<Vst::IEditController*> (this);
+                return kResultOk;
+            }
+
+            return controller->queryInterface (interfaceId, obj);
+        }
+
+        uint32 PLUGIN_API addRef() override   { return references.retain(); }
+        uint32 PLUGIN_API release() override  { return references.release (this); }
+
+        //==============================================================================
+        tresult PLUGIN_API initialize (FUnknown* context) override { return controller->initialize (context); }
+
+        tresult PLUGIN_API terminate() override
+        {
+            const auto result = controller->terminate();
+            relay->setHostHandler (nullptr); // a terminated controller keeps no reference to the host
+            return result;
+        }
+
+        tresult PLUGIN_API setComponentState (IBStream* state) override
+        {
+            const ComponentHandlerRelay::HandingOverState handingOver (*relay);
+            const auto result = controller->setComponentState (state);
+
+            // By now the framework's controller holds every parameter's value from the processor, yet it answers
+            // with its SDK base class's kNotImplemented, which a host takes for a controller that did not take the
+            // state: Ardour 7.3 then keeps its own copy of the values as it was (the restart left out above was
+            // what refreshed it), saves that copy with the session, and hands it back on reopening, over the
+            // preset. Answered kResultOk, it reads every value back from the controller right away.
+            return result == kNotImplemented ? kResultOk : result;
+        }
+
+        tresult PLUGIN_API setState (IBStream* state) override  { return controller->setState (state); }
+        tresult PLUGIN_API getState (IBStream* state) override  { return controller->getState (state); }
+        int32 PLUGIN_API getParameterCount() override          { return controller->getParameterCount(); }
+
+        tresult PLUGIN_API getParameterInfo (int32 index, Vst::ParameterInfo& info) override
+        {
+            return controller->getParameterInfo (index, info);
+        }
+
+        tresult PLUGIN_API getParamStringByValue (Vst::ParamID id, Vst::ParamValue value, Vst::String128 text) override
+        {
+            return controller->getParamStringByValue (id, value, text);
+        }
+
+        tresult PLUGIN_API getParamValueByString (Vst::ParamID id, Vst::TChar* text, Vst::ParamValue& value) override
+        {
+            return controller->getParamValueByString (id, text, value);
+        }
+
+        Vst::ParamValue PLUGIN_API normalizedParamToPlain (Vst::ParamID id, Vst::ParamValue value) override
+        {
+            return controller->normalizedParamToPlain (id, value);
+        }
+
+        Vst::ParamValue PLUGIN_API plainParamToNormalized (Vst::ParamID id, Vst::ParamValue value) override
+        {
+            return controller->plainParamToNormalized (id, value);
+        }
+
+        Vst::ParamValue PLUGIN_API getParamNormalized (Vst::ParamID id) override                 { return controller->getParamNormalized (id); }
+        tresult PLUGIN_API setParamNormalized (Vst::ParamID id, Vst::ParamValue value) override  { return controller->setParamNormalized (id, value); }
+
+        tresult PLUGIN_API setComponentHandler (Vst::IComponentHandler* handler) override
+        {
+            relay->setHostHandler (handler);
+            return controller->setComponentHandler (handler != nullptr ? relay : nullptr);
+        }
+
+        IPlugView* PLUGIN_API createView (FIDString name) override { return controller->createView (name); }
+
+    private:
+        Vst::IEditController* controller;
+        ComponentHandlerRelay* relay;
+        ReferenceCount references;
+    };
+
+    // The framework's edit controller behind a shield, answering interfaceId.
+    tresult createShieldedController (IPluginFactory& frameworkFactory, FIDString cid, FIDString interfaceId, void** obj)
+    {
+        Vst::IEditController* controller = nullptr;
+        const auto created = frameworkFactory.createInstance (cid, Vst::IEditController::iid, reinterpret_cast<void**> (&controller));
+
+        if (created != kResultOk || controller == nullptr)
+            return created != kResultOk ? created : kInternalError;
+
+        auto* shield = new HostCallShield (controller);
+        const auto result = shield->queryInterface (interfaceId, obj);
+        shield->release();
+        return result;
+    }
+
     // The object behind the compatibility class. Vantaro replaces no earlier plug-in, so its list of
     // replacements is empty: an entry would need at least one old class ID. A host that finds the bundle's
     // moduleinfo.json ignores this class and reads the list from the file's "Compatibility" entry instead, and
@@ -449,6 +662,9 @@ namespace
 
             if (cid != nullptr && std::memcmp (cid, componentClassId, sizeof (TUID)) == 0)
                 return createGuardedComponent (*inner, cid, interfaceId, obj);
+
+            if (cid != nullptr && std::memcmp (cid, controllerClassId, sizeof (TUID)) == 0)
+                return createShieldedController (*inner, cid, interfaceId, obj);
 
             return inner->createInstance (cid, interfaceId, obj);
         }

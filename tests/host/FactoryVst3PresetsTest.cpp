@@ -10,6 +10,7 @@
 #include "tools/hostkit/HostedPlugin.h"
 #include "tools/hostkit/ModuleLocation.h"
 #include "tools/hostkit/PresetsPageLoad.h"
+#include "tools/hostkit/Vst3DirectInstance.h"
 #include "tools/hostkit/Vst3HostState.h"
 #include "tools/hostkit/Vst3PresetFile.h"
 #include "tools/vantaro-bank/FactoryBankDesign.h"
@@ -82,6 +83,59 @@ namespace
         file.loadFileAsData (bytes);
         return bytes;
     }
+
+    // The host's end of the controller's callbacks. What arrives while the host is still inside one of its own
+    // calls into the module is kept, with the name of that call.
+    class RecordingComponentHandler final : public Steinberg::Vst::IComponentHandler
+    {
+    public:
+        juce::StringArray fromInside;
+
+        // For as long as it lives, the host is inside the named call.
+        struct HostCall
+        {
+            HostCall (RecordingComponentHandler& h, const char* name) : handler (h)  { handler.currentCall = name; }
+            ~HostCall()                                                            { handler.currentCall = nullptr; }
+            RecordingComponentHandler& handler;
+        };
+
+        Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID interfaceId, void** obj) override
+        {
+            using namespace Steinberg;
+
+            if (FUnknownPrivate::iidEqual (interfaceId, FUnknown::iid) || FUnknownPrivate::iidEqual (interfaceId, Vst::IComponentHandler::iid))
+            {
+                *obj = this;
+                return kResultOk;
+            }
+
+            *obj = nullptr;
+            return kNoInterface;
+        }
+
+        Steinberg::uint32 PLUGIN_API addRef() override  { return 1; }   // lives on the test's stack
+        Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+        Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID) override                         { return note ("beginEdit"); }
+        Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override { return note ("performEdit"); }
+        Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID) override                           { return note ("endEdit"); }
+
+        Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32 flags) override
+        {
+            return note ("restartComponent 0x" + juce::String::toHexString (flags));
+        }
+
+    private:
+        const char* currentCall = nullptr;
+
+        Steinberg::tresult note (const juce::String& what)
+        {
+            if (currentCall != nullptr)
+                fromInside.add (what + " from inside " + currentCall);
+
+            return Steinberg::kResultOk;
+        }
+    };
 }
 
 TEST (FactoryVst3Presets, OneFileForEachFactoryPresetWithTheModulesClassItsStateAndItsInfo)
@@ -131,11 +185,13 @@ TEST (FactoryVst3Presets, OneFileForEachFactoryPresetWithTheModulesClassItsState
 
 // A DAW opening a .vstpreset hands its component state to the plug-in's component through the SDK's preset-file
 // loader (here the framework's hosting calls it). The module must then hold exactly the state the presets page's
-// load gives, and, with the grains seeded alike, sound exactly like the module given that state: a rendering of
-// noise on a transport playing at 120 BPM, long enough for the LFOs, the feedback and the memory to play their part.
-// (The reference plays in a second instance of the module rather than in this process: the same code built into
-// this binary drifts from the module's in the last bits on some presets, which a grain's placement then turns
-// into a different grain; both instances of the module agree to the bit.)
+// load gives, and, with the grains seeded alike, sound exactly like the module given that state and like the
+// presets page's processor itself, here in this process: a rendering of noise on a transport playing at 120 BPM,
+// long enough for the LFOs, the feedback and the memory to play their part. The module and this binary are built
+// from the same library and must agree to the bit. The in-process processor is prepared directly, as no wrapper
+// does (the wrappers give the framework the rate first): a processor that ran its LFOs at the framework's rate
+// rather than the one it was prepared at would run them here at a fallback rate, and the presets with free-running
+// LFOs would part from the module within the second.
 TEST (FactoryVst3Presets, LoadedByTheModuleAsADawLoadsThemEachSoundsBitForBitAsThePresetsPagesLoad)
 {
     const ScopedGrainSeed seed (2718);
@@ -166,14 +222,66 @@ TEST (FactoryVst3Presets, LoadedByTheModuleAsADawLoadsThemEachSoundsBitForBitAsT
 
         const auto heardFromFile = renderOnTransport (*fromFile, input);
         const auto heardFromPage = renderOnTransport (*fromPage, input);
-        EXPECT_EQ (firstDifference (heardFromFile, heardFromPage), -1);
+        const auto heardInProcess = renderOnTransport (*page, input);
+        EXPECT_EQ (firstDifference (heardFromFile, heardFromPage), -1) << "the preset file and the page's state";
+        EXPECT_EQ (firstDifference (heardInProcess, heardFromPage), -1) << "the module and this process";
         wet += firstDifference (heardFromPage, input) >= 0 ? 1 : 0;
     }
 
     EXPECT_EQ (wet, (int) FactoryBank::getPresets().size()) << "every preset changes the sound it is given";
 }
 
-// The reader the check above trusts: each way a preset file can be out of shape is refused, with its reason.
+// A DAW's own VST3 host code hands a .vstpreset's component state to the audio module (setState) and then to the
+// edit controller (setComponentState). Ardour 7.3 holds its plug-in's process lock across both calls and takes it
+// again in restartComponent: a module that calls the host back from inside either call waits on the host for good
+// there. So nothing comes back from inside them; and the controller holds the preset's values when the call
+// returns, which is where a host reads them back.
+TEST (FactoryVst3Presets, HandedOverAsADawsOwnHostCodeDoesNothingCallsTheHostBackFromInsideTheHandOver)
+{
+    for (const auto& [name, file] : presetFilesByName())
+    {
+        SCOPED_TRACE (name.toStdString());
+
+        juce::String error;
+        const auto preset = Vst3PresetFile::parse (bytesOf (file), error);
+        ASSERT_TRUE (preset.has_value()) << error;
+        const auto state = preset->chunkData ("Comp");
+
+        RecordingComponentHandler host; // outlives the instance, which lets go of it as it goes
+        Vst3DirectInstance instance (bundle);
+        ASSERT_NE (instance.controller(), nullptr) << instance.error();
+        instance.controller()->setComponentHandler (&host);
+
+        {
+            const RecordingComponentHandler::HostCall call (host, "setState");
+            Vst3ReadStream stream (state);
+            EXPECT_EQ (instance.component()->setState (&stream), Steinberg::kResultOk);
+        }
+        {
+            const RecordingComponentHandler::HostCall call (host, "setComponentState");
+            Vst3ReadStream stream (state);
+            EXPECT_EQ (instance.controller()->setComponentState (&stream), Steinberg::kResultOk)
+                << "a host that reads another answer as a controller that did not take the state keeps stale values";
+        }
+
+        EXPECT_TRUE (host.fromInside.isEmpty()) << host.fromInside.joinIntoString ("; ");
+
+        const auto page = loadFactoryPresetInProcess (name, error);
+        ASSERT_NE (page, nullptr) << error;
+        const auto& parameters = page->getParameters();
+
+        for (int i = 0; i < parameters.size(); ++i)
+        {
+            Steinberg::Vst::ParameterInfo info {};
+            ASSERT_EQ (instance.controller()->getParameterInfo (i, info), Steinberg::kResultOk);
+            const juce::String title (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (info.title)));
+            ASSERT_EQ (title, parameters[i]->getName (128)) << "the controller lists the parameters in the processor's order";
+            EXPECT_EQ (instance.controller()->getParamNormalized (info.id), (double) parameters[i]->getValue()) << title;
+        }
+    }
+}
+
+// The reader the checks above trust: each way a preset file can be out of shape is refused, with its reason.
 TEST (FactoryVst3Presets, TheReaderRefusesFilesOutOfShape)
 {
     const auto good = bytesOf (presetFilesByName().begin()->second);

@@ -1,8 +1,8 @@
 // The factory bank as LV2 hosts find it: the preset bundle beside Vantaro.lv2, listed for the plug-in by lilv and
 // restored through lilv into the built bundle by the framework's LV2 hosting (its programs are the plug-in's
 // presets, as lilv relates them). Each must sound exactly like the presets page's load of the same preset, played
-// by the built VST3 module given that state (both built modules play alike to the bit; the same code built into
-// this binary drifts from them in the last bits on some presets).
+// by the built VST3 module given that state and by the page's processor itself in this process: the two modules
+// and this binary are built from the same library and agree to the bit.
 
 #include "presets/FactoryBank.h"
 #include "tests/support/JuceTestPrinters.h"
@@ -77,6 +77,8 @@ TEST (FactoryLv2Presets, ListedForThePluginAndEachRestoredSoundsBitForBitAsThePr
 
         const auto heardFromLv2 = renderOnTransport (*restored, input);
         const auto heardFromPage = renderOnTransport (*fromPage, input);
-        EXPECT_EQ (firstDifference (heardFromLv2, heardFromPage), -1);
+        const auto heardInProcess = renderOnTransport (*page, input);
+        EXPECT_EQ (firstDifference (heardFromLv2, heardFromPage), -1) << "the LV2 and the VST3 module";
+        EXPECT_EQ (firstDifference (heardInProcess, heardFromPage), -1) << "the VST3 module and this process";
     }
 }

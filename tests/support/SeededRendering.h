@@ -28,7 +28,8 @@ public:
     ScopedGrainSeed& operator= (const ScopedGrainSeed&) = delete;
 };
 
-// The input processed in place, block by block, as a DAW's bounce does.
+// The input processed in place, block by block, as a DAW's bounce does. The processor is prepared directly, without
+// the framework's setRateAndBufferSizeDetails that a wrapper calls first: ours must run at the rate it is prepared at.
 inline juce::AudioBuffer<float> renderOnTransport (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& input,
                                                    double sampleRate = 48000.0, int blockSize = 512, double bpm = 120.0)
 {

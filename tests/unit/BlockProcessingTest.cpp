@@ -159,6 +159,32 @@ TEST_F (BlockProcessing, SyncedLfosUseTheLastValidTempo)
     EXPECT_NEAR (other.getLfoBank().getCyclePosition (0), cyclesOfOneBlock (150.0), 1.0e-9);
 }
 
+// The LFOs run at the rate the grains were prepared at. The framework's own rate is only what a wrapper set, and may
+// be missing (a processor prepared directly, as the tests and tools do) or ahead of the prepare (the VST3 wrapper
+// takes a host's new rate in setupProcessing and prepares again only on activation).
+TEST_F (BlockProcessing, FreeLfosRunAtThePreparedRateWhateverRateTheFrameworkHolds)
+{
+    struct Case { const char* what; double rateBefore; double prepared; double rateAfter; };
+    const Case cases[] = {
+        { "prepared directly",                     0.0,     96000.0, 0.0 },
+        { "prepared as the wrappers prepare",      96000.0, 96000.0, 0.0 },
+        { "a new rate given, not yet prepared at", 48000.0, 48000.0, 96000.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        VantaroAudioProcessor fresh;
+        if (c.rateBefore > 0.0)
+            fresh.setRateAndBufferSizeDetails (c.rateBefore, blockSize);
+        fresh.prepareToPlay (c.prepared, blockSize);
+        if (c.rateAfter > 0.0)
+            fresh.setRateAndBufferSizeDetails (c.rateAfter, blockSize);
+
+        fresh.processBlock (buffer, midi); // LFO 1 runs free at its default 1 Hz
+        EXPECT_NEAR (fresh.getLfoBank().getCyclePosition (0), blockSize / c.prepared, 1.0e-6) << c.what;
+    }
+}
+
 TEST_F (BlockProcessing, TransportStartRestartsTheLfosOnce)
 {
     processor.setPlayHead (&playHead);

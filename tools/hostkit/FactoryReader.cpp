@@ -1,6 +1,7 @@
 #include "tools/hostkit/FactoryReader.h"
 
 #include "formats/vst3/PluginCompatibility.h"
+#include "tools/hostkit/Vst3Module.h"
 
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/base/ipluginbase.h>
@@ -124,71 +125,35 @@ namespace
 
 std::optional<FactoryInfo> readModuleFactory (const juce::File& moduleBinary, juce::String& error)
 {
-    juce::DynamicLibrary library;
+    const Vst3Module module (moduleBinary);
+    auto* factory = module.factory();
 
-    if (! library.open (moduleBinary.getFullPathName()))
+    if (factory == nullptr)
     {
-        error = "cannot open " + moduleBinary.getFullPathName();
+        error = module.error();
         return std::nullopt;
     }
 
-   #if JUCE_WINDOWS
-    using EntryFunction = bool (PLUGIN_API*)();
-    using ExitFunction = bool (PLUGIN_API*)();
-    auto entry = reinterpret_cast<EntryFunction> (library.getFunction ("InitDll"));
-    auto exit = reinterpret_cast<ExitFunction> (library.getFunction ("ExitDll"));
-    const bool entered = entry == nullptr || entry();
-   #else
-    using EntryFunction = bool (PLUGIN_API*)(void*);
-    using ExitFunction = bool (PLUGIN_API*)();
-    auto entry = reinterpret_cast<EntryFunction> (library.getFunction ("ModuleEntry"));
-    auto exit = reinterpret_cast<ExitFunction> (library.getFunction ("ModuleExit"));
-    const bool entered = entry != nullptr && entry (library.getNativeHandle());
-   #endif
+    FactoryInfo info;
+    PFactoryInfo factoryInfo;
 
-    auto getFactory = reinterpret_cast<GetFactoryProc> (library.getFunction ("GetPluginFactory"));
-
-    if (! entered || getFactory == nullptr)
+    if (factory->getFactoryInfo (&factoryInfo) == kResultOk)
     {
-        error = "the module's entry points are missing or refused to start";
-        return std::nullopt;
+        info.vendor = fromChars (factoryInfo.vendor, PFactoryInfo::kNameSize);
+        info.url = fromChars (factoryInfo.url, PFactoryInfo::kURLSize);
+        info.email = fromChars (factoryInfo.email, PFactoryInfo::kEmailSize);
+        info.flags = factoryInfo.flags;
     }
 
-    std::optional<FactoryInfo> result;
+    IPluginFactory2* factory2 = nullptr;
+    if (factory->queryInterface (IPluginFactory2::iid, reinterpret_cast<void**> (&factory2)) != kResultOk)
+        factory2 = nullptr;
 
-    if (auto* factory = getFactory())
-    {
-        FactoryInfo info;
-        PFactoryInfo factoryInfo;
+    for (int32 i = 0; i < factory->countClasses(); ++i)
+        info.classes.push_back (readClass (*factory, factory2, i));
 
-        if (factory->getFactoryInfo (&factoryInfo) == kResultOk)
-        {
-            info.vendor = fromChars (factoryInfo.vendor, PFactoryInfo::kNameSize);
-            info.url = fromChars (factoryInfo.url, PFactoryInfo::kURLSize);
-            info.email = fromChars (factoryInfo.email, PFactoryInfo::kEmailSize);
-            info.flags = factoryInfo.flags;
-        }
+    if (factory2 != nullptr)
+        factory2->release();
 
-        IPluginFactory2* factory2 = nullptr;
-        if (factory->queryInterface (IPluginFactory2::iid, reinterpret_cast<void**> (&factory2)) != kResultOk)
-            factory2 = nullptr;
-
-        for (int32 i = 0; i < factory->countClasses(); ++i)
-            info.classes.push_back (readClass (*factory, factory2, i));
-
-        if (factory2 != nullptr)
-            factory2->release();
-
-        factory->release();
-        result = std::move (info);
-    }
-    else
-    {
-        error = "GetPluginFactory returned no factory";
-    }
-
-    if (exit != nullptr)
-        exit();
-
-    return result;
+    return info;
 }
