@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/controls/TypedFieldFocus.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Where the keyboard focus goes after a press inside the editor. Left to the framework, a click on a control
@@ -14,6 +16,9 @@ public:
 
     void mouseDown (const juce::MouseEvent& event) override
     {
+        // In a host, the window system may hand the keyboard back to the host's window just after this press.
+        keeper.start();
+
         const auto* focused = juce::Component::getCurrentlyFocusedComponent();
         const auto* pressed = event.originalComponent;
 
@@ -26,6 +31,7 @@ public:
 
 private:
     juce::Component& home;
+    TypedFieldFocus::KeyboardKeeper keeper { home, TypedFieldFocus::editorKeepsKeyboardMilliseconds };
 
     JUCE_DECLARE_NON_COPYABLE (FocusAfterClick)
 };

@@ -54,12 +54,14 @@ InlineValueEditor::InlineValueEditor (GestureSlider& targetSlider, const juce::S
     // The press that opened the field is not one of these.
     pressWatcher.onPressOutside = [this] { finish (true); };
     pressWatcher.start();
+    keyboardKeeper.start();
 }
 
 void InlineValueEditor::abandon()
 {
     finished = true;
     pressWatcher.stop();
+    keyboardKeeper.stop();
 }
 
 void InlineValueEditor::finish (bool shouldCommit)
@@ -69,6 +71,7 @@ void InlineValueEditor::finish (bool shouldCommit)
 
     finished = true;
     pressWatcher.stop();
+    keyboardKeeper.stop();
 
     if (shouldCommit)
         commit();

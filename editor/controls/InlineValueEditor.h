@@ -2,6 +2,7 @@
 
 #include "editor/controls/GestureSlider.h"
 #include "editor/controls/OutsidePressWatcher.h"
+#include "editor/controls/TypedFieldFocus.h"
 
 #include <functional>
 #include <memory>
@@ -48,6 +49,7 @@ private:
     GestureSlider& target;
     const Reader reader;
     OutsidePressWatcher pressWatcher { *this };
+    TypedFieldFocus::KeyboardKeeper keyboardKeeper { *this, TypedFieldFocus::fieldKeepsKeyboardMilliseconds };
     bool finished = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InlineValueEditor)

@@ -80,4 +80,55 @@ namespace TypedFieldFocus
         field->grabKeyboardFocus();
         return field->keyPressed (key);
     }
+
+    // For the first moments after a press of ours (one that opened a field, or any press in the editor): a host
+    // may move the X focus to its own window after we took it (it handles the window manager's "take the focus"
+    // for that click later than we handled the click itself), sometimes without our window being told, and the
+    // keys the user types next (a value, a name, Ctrl+Z) would go to the host. So for a short while the component
+    // checks, ten times a second, that it (or one of its own) and our window have the keyboard, and asks for it
+    // when they do not. Once the user has pressed anywhere since, it stops: the focus is theirs to move.
+    class KeyboardKeeper final : private juce::Timer
+    {
+    public:
+        KeyboardKeeper (juce::Component& componentToKeep, int forMilliseconds)
+            : target (componentToKeep), duration (forMilliseconds) {}
+        ~KeyboardKeeper() override { stopTimer(); }
+
+        // Right after the press.
+        void start()
+        {
+            startedAt = juce::Time::getMillisecondCounter();
+            pressAtStart = lastPress();
+            startTimer (100);
+        }
+
+        void stop() { stopTimer(); }
+
+    private:
+        void timerCallback() override
+        {
+            const auto elapsed = (juce::int64) (juce::Time::getMillisecondCounter() - startedAt);
+
+            if (elapsed > duration || lastPress() != pressAtStart || ! target.isShowing())
+            {
+                stopTimer();
+                return;
+            }
+
+            if (! target.hasKeyboardFocus (true))
+                target.grabKeyboardFocus();
+            else if (auto* peer = target.getPeer(); peer != nullptr && ! peer->isFocused())
+                peer->grabFocus();
+        }
+
+        static juce::Time lastPress() { return juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime(); }
+
+        juce::Component& target;
+        const juce::int64 duration;
+        juce::uint32 startedAt = 0;
+        juce::Time pressAtStart;
+    };
+
+    // How long a field that just opened keeps the keyboard, and the editor after a press in it.
+    inline constexpr int fieldKeepsKeyboardMilliseconds = 1500, editorKeepsKeyboardMilliseconds = 800;
 }

@@ -110,6 +110,7 @@ void PresetsPage::beginNameEntry (int mode)
                           : juce::String();
     nameField.setText (text, false);
     nameFieldPresses.start();
+    nameFieldKeeper.start();
     nameField.setVisible (true);
     nameField.toFront (false);
 
@@ -125,6 +126,7 @@ void PresetsPage::commitNameEntry()
     const auto text = nameField.getText().trim();
     editingName = false;
     nameFieldPresses.stop();
+    nameFieldKeeper.stop();
     nameField.setVisible (false);
 
     if (text.isEmpty())
@@ -146,6 +148,7 @@ void PresetsPage::cancelNameEntry()
 {
     editingName = false;
     nameFieldPresses.stop();
+    nameFieldKeeper.stop();
     nameField.setVisible (false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/controls/Header.h"
 #include "editor/controls/OutsidePressWatcher.h"
+#include "editor/controls/TypedFieldFocus.h"
 #include "editor/controls/SegmentButton.h"
 #include "presets/PresetManager.h"
 
@@ -63,6 +64,7 @@ private:
     SegmentButton factoryButton { "factory" }; // writes back the factory presets that are missing, overwriting none
     juce::TextEditor nameField;
     OutsidePressWatcher nameFieldPresses { nameField };   // any press elsewhere cancels, as Escape does
+    TypedFieldFocus::KeyboardKeeper nameFieldKeeper { nameField, TypedFieldFocus::fieldKeepsKeyboardMilliseconds };
     int editMode = saveAsMode;
     bool editingName = false;
     int hoveredRow = -1;

@@ -263,6 +263,7 @@ TEST_F (OutsideHostEditor, InJalvValuesAndNamesAreTypedAndUndoneAfterEveryClickM
 
     // The host's own window: its menu bar, above ours.
     typeDragUndoAndSave (window, window.getPosition().translated (window.getWidth() - 20, -12), "jalv");
+    picture ("jalv-typed");
 
     EXPECT_TRUE (host->closeAndWait (10000)) << "jalv did not end when asked to";
     expectNoFaultsIn (host->output());
@@ -285,6 +286,7 @@ TEST_F (OutsideHostEditor, InJalvTheEditorFillsTheWindowTheHostGivesItAndComesBa
 
     click (resized, ControlMap::presetsIcon);
     EXPECT_TRUE (saveAs (resized, "in a larger window").existsAsFile()) << "the scaled editor missed the clicks";
+    picture ("jalv-resized");
 
     // Closed and opened again: the editor comes back at its size, and the presets are there.
     EXPECT_TRUE (host->closeAndWait (10000)) << "jalv did not end when asked to";
@@ -369,6 +371,7 @@ protected:
 
         // The host's own window: the title bar of the editor's window.
         typeDragUndoAndSave (window, { frame.getCentreX(), frame.getY() - 10 }, format.name);
+        picture (juce::String ("ardour-") + format.name + "-typed");
 
         // Ardour's window dragged larger: the editor fills it, whole and centred.
         host->resizeTopLevel (ardourWindow, 720, 800);
