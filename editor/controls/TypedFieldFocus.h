@@ -86,7 +86,8 @@ namespace TypedFieldFocus
     // for that click later than we handled the click itself), sometimes without our window being told, and the
     // keys the user types next (a value, a name, Ctrl+Z) would go to the host. So for a short while the component
     // checks, ten times a second, that it (or one of its own) and our window have the keyboard, and asks for it
-    // when they do not. Once the user has pressed anywhere since, it stops: the focus is theirs to move.
+    // when none of our components has it or our window lost it. Once the user has pressed anywhere since, it
+    // stops: the focus is theirs to move.
     class KeyboardKeeper final : private juce::Timer
     {
     public:
@@ -115,9 +116,14 @@ namespace TypedFieldFocus
                 return;
             }
 
-            if (! target.hasKeyboardFocus (true))
+            // A menu or another modal window of ours holds the keyboard while it shows; another of our components
+            // that has the focus keeps it.
+            if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+                return;
+
+            if (juce::Component::getCurrentlyFocusedComponent() == nullptr)
                 target.grabKeyboardFocus();
-            else if (auto* peer = target.getPeer(); peer != nullptr && ! peer->isFocused())
+            else if (auto* peer = target.getPeer(); peer != nullptr && target.hasKeyboardFocus (true) && ! peer->isFocused())
                 peer->grabFocus();
         }
 

@@ -247,10 +247,10 @@ namespace
 
         juce::File root, presets, home, pluginFolder;
         std::unique_ptr<OutsideHost> host;
-        // A quick hand: the pauses inside a gesture (between a double-click's two clicks, between the keys of a
-        // typed word) are left out, so the host and the window manager may handle our clicks and the focus they
-        // move in any order; the pauses between gestures are kept.
-        XTestInput hands { [] (int milliseconds) { if (milliseconds >= 100) juce::Thread::sleep (milliseconds); } };
+        // A person's hand: the driver's pauses between the events of a gesture are waited out in full (a quicker
+        // hand, with none inside a double-click or between typed keys, also passes on a quiet machine, but under a
+        // concurrent build the host then falls behind our events now and then).
+        XTestInput hands { [] (int milliseconds) { juce::Thread::sleep (milliseconds); } };
     };
 }
 
