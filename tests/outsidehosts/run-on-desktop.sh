@@ -5,7 +5,17 @@
 set -euo pipefail
 
 cleanup() {
-    for pid in ${jack_pid:-} ${wm_pid:-} ${x_pid:-}; do kill "$pid" 2>/dev/null || true; done
+    local pids="${jack_pid:-} ${wm_pid:-} ${x_pid:-}" pid alive
+    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    # A server that will not end within five seconds (a JACK server waiting on a client a host left behind) is
+    # killed: the desktop never outlives its command by more than that.
+    for _ in $(seq 50); do
+        alive=0
+        for pid in $pids; do kill -0 "$pid" 2>/dev/null && alive=1; done
+        [ "$alive" = 0 ] && break
+        sleep 0.1
+    done
+    for pid in $pids; do kill -9 "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "${work:-}"
 }
