@@ -45,9 +45,7 @@ InlineValueEditor::InlineValueEditor (GestureSlider& targetSlider, const juce::S
     onEscapeKey = [this] { finish (false); };
     onFocusLost = [this]
     {
-        if (TypedFieldFocus::focusLossKeepsFieldOpen (*this))
-            TypedFieldFocus::reclaimAfterOurOwnPress (*this);
-        else
+        if (! TypedFieldFocus::focusLossKeepsFieldOpen (*this))
             finish (true);
     };
 

@@ -35,29 +35,15 @@ namespace TypedFieldFocus
     // was not the user leaving the field. Either the focus is back in the field already, or it went to none of our
     // components: the window system took the keyboard from our window, as a click-to-focus desktop does on every
     // click in a host (the click that opened the field included, in whatever order the host and we handle it).
-    // The field then stays open, and takes the keys again when they come back. A press anywhere else in the editor
-    // still ends it, as does a focus that moves to another of our components.
+    // The field then stays open, and takes the keys again when they come back (a KeyboardKeeper asks for them
+    // when the host took them just after our own press). A press anywhere else in the editor still ends it, as
+    // does a focus that moves to another of our components.
     inline bool focusLossKeepsFieldOpen (const juce::Component& field)
     {
         if (field.hasKeyboardFocus (false))
             return true;
 
         return field.isShowing() && juce::Component::getCurrentlyFocusedComponent() == nullptr;
-    }
-
-    // From a field's focus-loss handler, when the loss keeps it open: a host that handles the window manager's
-    // "take the focus" for a click after we handled the click itself (both arrive at once, on two connections)
-    // moves the X focus to its own window just after our press opened or focused the field. The keys the user
-    // types next would go to the host. A loss that soon after a press of ours is that, not the user leaving, so the
-    // field asks for the keyboard again; a later loss (a click in the host's own window) leaves the focus there.
-    inline void reclaimAfterOurOwnPress (juce::Component& field)
-    {
-        constexpr juce::int64 sincePressMilliseconds = 1000;
-        const auto lastPress = juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime();
-
-        if (field.isShowing() && ! field.hasKeyboardFocus (false)
-            && (juce::Time::getCurrentTime() - lastPress).inMilliseconds() < sincePressMilliseconds)
-            field.grabKeyboardFocus();
     }
 
     // From the home component's focus callbacks, when it or one of its components gained the focus.

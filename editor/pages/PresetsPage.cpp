@@ -55,9 +55,7 @@ PresetsPage::PresetsPage (PresetManager& presets) : library (presets)
     nameField.onEscapeKey = [this] { cancelNameEntry(); };
     nameField.onFocusLost = [this]
     {
-        if (TypedFieldFocus::focusLossKeepsFieldOpen (nameField))
-            TypedFieldFocus::reclaimAfterOurOwnPress (nameField);
-        else
+        if (! TypedFieldFocus::focusLossKeepsFieldOpen (nameField))
             cancelNameEntry();
     };
     nameFieldPresses.onPressOutside = [this] { cancelNameEntry(); };
