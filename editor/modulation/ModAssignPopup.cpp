@@ -102,6 +102,14 @@ void ModAssignPopup::write (const juce::Identifier& property, const juce::var& v
     });
 }
 
+// A double-click on a depth's percentage opens the same field as one on its slider.
+void ModAssignPopup::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    for (int n = 1; n <= (int) rows.size(); ++n)
+        if (getRow (n).percentArea.contains (event.getPosition()))
+            openDepthEditor (n);
+}
+
 void ModAssignPopup::openDepthEditor (int n)
 {
     auto& row = getRow (n);

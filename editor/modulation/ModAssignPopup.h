@@ -36,6 +36,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
 
     // Public so that tests can drive the 33 ms tick.
     void timerCallback() override;

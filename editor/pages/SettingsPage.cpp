@@ -150,6 +150,13 @@ void SettingsPage::visibilityChanged()
     repaint();
 }
 
+// Musicians double-click the number: its text opens the same field as a double-click on the slider.
+void SettingsPage::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    if (windowSizeValueArea.contains (event.getPosition()))
+        openValueEditor();
+}
+
 void SettingsPage::openValueEditor()
 {
     if (valueEditor.isOpen())

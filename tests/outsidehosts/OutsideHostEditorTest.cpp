@@ -265,6 +265,19 @@ TEST_F (OutsideHostEditor, InJalvValuesAndNamesAreTypedAndUndoneAfterEveryClickM
     typeDragUndoAndSave (window, window.getPosition().translated (window.getWidth() - 20, -12), "jalv");
     picture ("jalv-typed");
 
+    // The settings page's number: typed after a double-click on it, then saved.
+    click (window, ControlMap::settingsIcon);
+    const auto windowSize = at (window, ControlMap::settings::windowSizeValue.getCentre());
+    hands.doubleClick (windowSize.x, windowSize.y);
+    pause();
+    hands.type ("150");
+    hands.key ("Return");
+    pause();
+    click (window, ControlMap::settings::save());
+    pause();
+    EXPECT_TRUE (presets.getChildFile ("Vantaro.settings").loadFileAsString().contains ("name=\"windowSizeGlobal\" val=\"150"))
+        << "the typed window size was not saved:\n" << presets.getChildFile ("Vantaro.settings").loadFileAsString();
+
     EXPECT_TRUE (host->closeAndWait (10000)) << "jalv did not end when asked to";
     expectNoFaultsIn (host->output());
 }

@@ -75,6 +75,7 @@ namespace ControlMap
         R toggle (int lfoNumber) const { return row (lfoNumber).withWidth (20); }
         R depth (int lfoNumber) const { return row (lfoNumber).withTrimmedLeft (42).withWidth (126); }
         R direction (int lfoNumber) const { return { content.getX() + 216, row (lfoNumber).getY() + 5, 16, 16 }; }
+        R percentage (int lfoNumber) const { return { content.getX() + 180, row (lfoNumber).getY(), 32, 26 }; }
     };
 
     inline Popup popupFor (R square)

@@ -118,6 +118,25 @@ namespace
         EXPECT_NEAR (s.parameter ("lfo1Rate"), 12.345, 1.0e-3);
     }
 
+    // Musicians double-click the number: a depth's percentage and the window size's number open the fields their
+    // sliders open.
+    void numbersOfTheDepthAndTheWindowSizeOpenTheirFields (Session& s)
+    {
+        const auto popup = openSizePopup (s);
+        s.doubleClick (popup.percentage (1));
+        s.type ("25");
+        s.key ("Return");
+        EXPECT_NEAR ((double) modSlot (s, "size_lfo1_depth"), 0.25, 1.0e-4) << "the depth's percentage opened no field";
+        s.key ("Escape");
+
+        s.showPage (Page::settings);
+        s.doubleClick (settings::windowSizeValue);
+        s.type ("150");
+        s.key ("Return");
+        s.click (settings::save());
+        EXPECT_EQ ((double) s.settingsValue ("windowSizeGlobal"), 150.0) << "the window size's number opened no field";
+    }
+
     void typedWindowSizeIsAppliedByAClickOnThePageBackground (Session& s)
     {
         s.showPage (Page::settings);
@@ -611,6 +630,7 @@ namespace
         { "TypedDepthIsAppliedByAClickOnAnotherDepthSlider", typedDepthIsAppliedByAClickOnAnotherDepthSlider },
         { "TypedLfoRateIsAppliedByAClickOnThePageBackground", typedLfoRateIsAppliedByAClickOnThePageBackground },
         { "TypedWindowSizeIsAppliedByAClickOnThePageBackground", typedWindowSizeIsAppliedByAClickOnThePageBackground },
+        { "NumbersOfTheDepthAndTheWindowSizeOpenTheirFields", numbersOfTheDepthAndTheWindowSizeOpenTheirFields },
         { "PresetNameIsCancelledByAClickBelowTheList", presetNameIsCancelledByAClickBelowTheList },
         { "DraggedRowThumbFollowsThePointer", draggedRowThumbFollowsThePointer },
         { "DraggedPopupDepthFollowsThePointer", draggedPopupDepthFollowsThePointer },
